@@ -23,7 +23,7 @@ QString SnapshotScript()
     t[i] = typeof v === 'string' ? v : String(e.textContent || '');
   }
   var x = b ? b.innerText : '';
-  return JSON.stringify({b: !!b, x: typeof x === 'string' ? x : '', h: h, t: t});
+  return JSON.stringify({b: !!b, u: String(d.URL), x: typeof x === 'string' ? x : '', h: h, t: t});
 })())JS");
 }
 
@@ -58,6 +58,7 @@ DocumentSnapshot ParseSnapshot(const QVariant &result)
     const QJsonObject o = doc.object();
     s.hasDocument = true;
     s.hasBody = o.value(QLatin1String("b")).toBool();
+    s.address = QUrl(o.value(QLatin1String("u")).toString());
     s.bodyText = crlf(o.value(QLatin1String("x")).toString());
     s.linkHrefs = strings(o.value(QLatin1String("h")), false);
     s.anchorTexts = strings(o.value(QLatin1String("t")), true);

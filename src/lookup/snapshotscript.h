@@ -9,8 +9,8 @@
 
 namespace Lookup {
 
-// The script that reads the current document in one call: whether it has a
-// body, the body's inner text, every document.links href and every A
+// The script that reads the current document in one call: its address,
+// whether it has a body, the body's inner text, every document.links href and every A
 // element's inner text, in document order, as one JSON text.
 QString SnapshotScript();
 
