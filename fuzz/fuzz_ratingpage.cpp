@@ -143,6 +143,17 @@ void checkPage(const QStringList &pieces, uint8_t choice)
             checkYear(links[index]);
     }
 
+    // Each mark found is one of the marks and stands in the text or as a
+    // whole link text; a page with a flag phrase "all is well" is never
+    // without marks.
+    const QStringList marks = RatingPage::MarksFound(page, links);
+    for (const QString &mark : marks)
+        FUZZ_CHECK(RatingPage::AllMarks().contains(mark) &&
+                   (page.contains(mark) || links.contains(mark)));
+    const RatingPage::Flags flags = RatingPage::ReadFlags(page);
+    if (!flags.violations || !flags.penalties || flags.consumerProtection)
+        FUZZ_CHECK(!marks.isEmpty());
+
     // The facts as the lookup reads them from this page, then the pieces
     // taken as facts directly.
     const ShopFacts facts = RatingPage::ReadShopFacts(page, links);

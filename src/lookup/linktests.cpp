@@ -23,6 +23,14 @@ bool IsRatingLink(QStringView a)
     return Text::FindText(MarketplaceSite::kRatingMarker, a) != 0;
 }
 
+bool IsOnRatingHost(const QUrl &document, const QUrl &ratingLink)
+{
+    // Host names compare as the address holds them: lower case, without a
+    // trailing part of the address.
+    const QString host = document.host();
+    return !host.isEmpty() && (host == MarketplaceSite::kRatingHost || host == ratingLink.host());
+}
+
 qsizetype FirstLink(const QStringList &links, bool (*test)(QStringView))
 {
     for (qsizetype i = 0; i < links.size(); ++i) {

@@ -17,6 +17,12 @@ bool IsShopLink(QStringView address);
 // anywhere in the address.
 bool IsRatingLink(QStringView address);
 
+// Whether the document that the rating step ended on may be the shop's
+// rating page: it stands on the rating host, or on the host of the rating
+// link that was followed. A redirect to a log-in host or a jump to the
+// marketplace's home page ends elsewhere.
+bool IsOnRatingHost(const QUrl &document, const QUrl &ratingLink);
+
 // Index of the first address of links that passes test, or -1.
 qsizetype FirstLink(const QStringList &links, bool (*test)(QStringView));
 

@@ -8,8 +8,17 @@
 #include "lookupwindow.h"
 #include "marketplacesite.h"
 #include "messages.h"
+#include "ratingpage.h"
 #include "shoplookup.h"
 #include "text/textrules.h"
+
+#include <QLoggingCategory>
+
+// Why a lookup ended unread although the browser loaded its page: the host
+// that answered, or the marks the page lacked, so that a log-in page or a
+// check in the rating page's place can be told from a rating page that has
+// changed.
+Q_LOGGING_CATEGORY(lcLookup, "lumora.lookup", QtWarningMsg)
 
 using namespace Messages;
 
@@ -39,8 +48,35 @@ void ShopLookup::WebTB_DocumentComplete(const DocumentSnapshot &document)
         followShopLink(document);
     else if (stage == Stage::ShopPage)
         followRatingLink(document);
-    else
+    else if (isRatingPage(document))
         ExtractShopFacts(document);
+    else
+        endLookup(Ending::Unread, kUnread);
+}
+
+// Facts are read only from the shop's rating page. What stands in its place
+// when the marketplace does not let the lookup in (a log-in page, a check
+// that the visitor is a person, an empty page, a redirect to another host)
+// says nothing about the shop, and judging it would tell the user not to buy
+// from a shop that was never seen.
+bool ShopLookup::isRatingPage(const DocumentSnapshot &document) const
+{
+    const QString where = document.address.toDisplayString();
+    if (!Lookup::IsOnRatingHost(document.address, QUrl(m_ratePageUrl))) {
+        qCWarning(lcLookup).noquote()
+            << QStringLiteral("the rating page was not read: the rating step ended on %1 (%2), "
+                              "not on %3")
+                   .arg(document.address.host(), where, QUrl(m_ratePageUrl).host());
+        return false;
+    }
+    if (RatingPage::MarksFound(document.bodyText, document.anchorTexts).isEmpty()) {
+        qCWarning(lcLookup).noquote()
+            << QStringLiteral("the rating page was not read: %1 carries none of a rating "
+                              "page's marks (%2)")
+                   .arg(where, RatingPage::AllMarks().join(QStringLiteral(", ")));
+        return false;
+    }
+    return true;
 }
 
 void ShopLookup::armNavigation(const QUrl &address)

@@ -8,6 +8,43 @@ namespace RatingPage {
 
 using Text::FindText;
 
+namespace {
+// Phrases of the page text that are a rating page's own. The "关闭" link that
+// opens the ratings is no mark: a log-in box or a banner has one too, and
+// without the closing link it opens nothing that is read.
+constexpr QStringView kTextMarks[] = {
+    u"无违规行为",
+    u"该会员遵守淘宝用户行为管理规则良好",
+    u"天无退款纠纷",
+    u"天无投诉",
+    u"卖家已提交保证金，加入消费者保障服务",
+    u"卖家信用: ",
+    u"开店时间：",
+    u"创店时间：",
+};
+constexpr QStringView kClosingLink = u"来自买家的评价";
+} // namespace
+
+QStringList MarksFound(const QString &t, const QStringList &links)
+{
+    QStringList found;
+    for (QStringView mark : kTextMarks) {
+        if (FindText(mark, t) != 0)
+            found << mark.toString();
+    }
+    if (links.contains(kClosingLink))
+        found << kClosingLink.toString();
+    return found;
+}
+
+QStringList AllMarks()
+{
+    QStringList all;
+    for (QStringView mark : kTextMarks)
+        all << mark.toString();
+    return all << kClosingLink.toString();
+}
+
 Flags ReadFlags(const QString &t)
 {
     return {

@@ -12,6 +12,16 @@
 // the results into its fields.
 namespace RatingPage {
 
+// The marks of a shop's rating page that the page carries, in a fixed
+// order: the marker phrases that the reading looks for in its text (the
+// five flag phrases, the seller credit's, the opening year's two) and the
+// link text that closes the ratings. A page that carries none of them, such
+// as a log-in form, a check that the visitor is a person or an empty page,
+// is not a rating page, and nothing is read from it.
+QStringList MarksFound(const QString &pageText, const QStringList &linkTexts);
+// Every mark, in the same order.
+QStringList AllMarks();
+
 // Every field is set by ReadFlags, in this order.
 struct Flags {
     bool violations;         // "无违规行为" absent

@@ -49,6 +49,7 @@ private:
     void armNavigation(const QUrl &address);
     void followShopLink(const DocumentSnapshot &document);
     void followRatingLink(const DocumentSnapshot &document);
+    bool isRatingPage(const DocumentSnapshot &document) const;
     void endLookup(Ending ending, const QString &message = QString());
     void pageTimedOut();
 

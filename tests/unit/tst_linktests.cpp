@@ -14,6 +14,8 @@ private slots:
     void shopLink();
     void ratingLink_data();
     void ratingLink();
+    void onRatingHost_data();
+    void onRatingHost();
     void firstLinkInDocumentOrder();
     void searchAddress_data();
     void searchAddress();
@@ -74,6 +76,45 @@ void TstLinkTests::ratingLink()
     QFETCH(QString, address);
     QFETCH(bool, isRating);
     QCOMPARE(IsRatingLink(address), isRating);
+}
+
+void TstLinkTests::onRatingHost_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("followed"); // the rating link the lookup followed
+    QTest::addColumn<bool>("onRatingHost");
+    const auto row = [](const char *name, const char *document, const char *followed, bool on) {
+        QTest::newRow(name) << document << followed << on;
+    };
+    const char *rate = "http://rate.taobao.com/user-rate-abc.htm";
+    row("the rating page itself", rate, rate, true);
+    row("redirected on the rating host", "http://rate.taobao.com/user-rate-abc.htm?x=1#a", rate,
+        true);
+    row("https on the rating host", "https://rate.taobao.com/user-rate-abc.htm", rate, true);
+    row("host names are case-blind", "http://RATE.taobao.com/user-rate-abc.htm", rate, true);
+    row("the host of a link with the marker in its path",
+        "http://rate.localhost:4000/rate.taobao.com/user-rate-x.htm",
+        "http://rate.localhost:4000/rate.taobao.com/user-rate-x.htm", true);
+    row("from a link elsewhere on to the rating host", rate,
+        "http://shop1.taobao.com/go?rate.taobao.com/user-rate-x", true);
+    row("redirected to the log-in host",
+        "http://login.taobao.com/member/login.jhtml?redirect=rate.taobao.com/user-rate-abc.htm",
+        rate, false);
+    row("the marketplace's home page", "http://www.taobao.com/", rate, false);
+    row("a host that only begins with the rating host", "http://rate.taobao.com.example.org/", rate,
+        false);
+    row("a host that only ends with the rating host", "http://xrate.taobao.com/", rate, false);
+    row("no address", "", rate, false);
+    row("no address, no link", "", "", false);
+    row("about:blank", "about:blank", rate, false);
+}
+
+void TstLinkTests::onRatingHost()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, followed);
+    QFETCH(bool, onRatingHost);
+    QCOMPARE(IsOnRatingHost(QUrl(document), QUrl(followed)), onRatingHost);
 }
 
 void TstLinkTests::firstLinkInDocumentOrder()

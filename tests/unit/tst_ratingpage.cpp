@@ -17,6 +17,10 @@ private slots:
     void year();
     void slice_data();
     void slice();
+    void marks_data();
+    void marks();
+    void textsAsCut_data();
+    void textsAsCut();
 };
 
 namespace {
@@ -178,6 +182,92 @@ void TstRatingPage::slice()
     // Items that do not exist read as empty text, on either side.
     QCOMPARE(NumericItem(rest, -1), QString());
     QCOMPARE(NumericItem(rest, rest.size()), QString());
+}
+
+void TstRatingPage::marks_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("found"); // the marks found, joined by "|"; empty: no rating page
+    const auto row = [](const char *name, const QString &page, const QStringList &links,
+                        const QString &found) { QTest::newRow(name) << page << links << found; };
+    const QString close = QStringLiteral("关闭");
+    const QString buyers = QStringLiteral("来自买家的评价");
+    // Rating pages, each still read although some marks are missing.
+    row("every mark", kAllFlags + QStringLiteral(" 卖家信用: 5 开店时间：2005 创店时间：2004"),
+        {close, buyers},
+        QStringLiteral("无违规行为|该会员遵守淘宝用户行为管理规则良好|天无退款纠纷|天无投诉|"
+                       "卖家已提交保证金，加入消费者保障服务|卖家信用: |开店时间：|创店时间：|"
+                       "来自买家的评价"));
+    row("no opening date", QStringLiteral("卖家信用: 5\r\n虚拟商品交易"), {},
+        QStringLiteral("卖家信用: "));
+    row("only the created date", QStringLiteral("创店时间：2006-01-01"), {},
+        QStringLiteral("创店时间："));
+    row("no flag phrase: every problem", QStringLiteral("开店时间：2005-06-01"), {},
+        QStringLiteral("开店时间："));
+    row("only the deposit phrase", QStringLiteral("卖家已提交保证金，加入消费者保障服务"), {},
+        QStringLiteral("卖家已提交保证金，加入消费者保障服务"));
+    row("only the closing link of the ratings", QStringLiteral("信用评价"), {"1", buyers}, buyers);
+    row("a flag phrase inside a longer one", QStringLiteral("近180天无投诉记录"), {},
+        QStringLiteral("天无投诉"));
+    // Pages in a rating page's place that say nothing about the shop.
+    row("log-in form", QStringLiteral("亲，请登录\r\n账户名\r\n密码\r\n登录\r\n忘记密码 免费注册"),
+        {QStringLiteral("忘记密码"), QStringLiteral("免费注册"), close}, "");
+    row("slider check", QStringLiteral("亲，请拖动下方滑块完成验证\r\n请按住滑块，拖动到最右边"),
+        {QStringLiteral("点击反馈")}, "");
+    row("empty body", "", {}, "");
+    row("error page", QStringLiteral("404 Not Found\r\n抱歉！页面无法访问……"), {}, "");
+    row("the marketplace's home page",
+        QStringLiteral("淘宝网 - 淘！我喜欢\r\n亲，请登录 免费注册 我的淘宝 购物车 卖家中心"),
+        {QStringLiteral("淘宝网首页"), QStringLiteral("我的淘宝"), QStringLiteral("信用评价")}, "");
+    row("look-alike credit marker with a full-width colon", QStringLiteral("卖家信用：5"), {}, "");
+    row("the buyers' text in the page, not as a link", buyers, {}, "");
+    row("a longer link with the buyers' text", "", {QStringLiteral("全部来自买家的评价")}, "");
+}
+
+void TstRatingPage::marks()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, links);
+    QFETCH(QString, found);
+    QCOMPARE(MarksFound(page, links).join(u'|'), found);
+    // Whatever is found is among the marks the log names.
+    for (const QString &mark : MarksFound(page, links))
+        QVERIFY(AllMarks().contains(mark));
+}
+
+void TstRatingPage::textsAsCut_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("texts"); // credit|good|bad|year as the fields get them
+    const auto row = [](const char *name, const QString &page, const QStringList &links,
+                        const QString &texts) { QTest::newRow(name) << page << links << texts; };
+    const QStringList top = {
+        QStringLiteral("首页"), QStringLiteral("关闭"), "a", "b", "c", "d", "e"};
+    const QString buyers = QStringLiteral("来自买家的评价");
+    row("tabs around the credit", QStringLiteral("卖家信用: \t12 34\t\r\n虚拟商品交易"), {},
+        QStringLiteral("\t1234\t|||未知"));
+    row("a blank after the year marker", QStringLiteral("无违规行为 开店时间： 2005-06-01"), {},
+        QStringLiteral("||| 200"));
+    row("no credit marker: the cut from the 6th unit of the page as it is",
+        QStringLiteral("\r\n天无投诉 1500\r\n虚拟商品交易"), {}, QStringLiteral("诉1500|||未知"));
+    row("counts with blanks around them", QStringLiteral("无违规行为"),
+        top + QStringList{" 12 ", "0", " 3 ", buyers}, QStringLiteral("| 12 | 3 |未知"));
+}
+
+// The texts go to the fields exactly as the rules cut them: blanks at their
+// ends included.
+void TstRatingPage::textsAsCut()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, links);
+    QFETCH(QString, texts);
+    const ShopFacts f = ReadShopFacts(page, links);
+    QCOMPARE(
+        (QStringList{f.sellerCredit, f.recentGoodRatings, f.recentBadRatings, f.registeredOn}.join(
+            u'|')),
+        texts);
 }
 
 QTEST_APPLESS_MAIN(TstRatingPage)

@@ -40,7 +40,14 @@ public:
     QLineEdit *lateWidget = nullptr;
     QLineEdit *pageWidget = nullptr;
 
-    void finish(const DocumentSnapshot &snapshot) { emit DocumentComplete(snapshot); }
+    // A page without an address of its own came from where the browser was
+    // sent last, as a page without redirects does.
+    void finish(DocumentSnapshot snapshot)
+    {
+        if (snapshot.address.isEmpty() && !navigations.isEmpty())
+            snapshot.address = navigations.last();
+        emit DocumentComplete(snapshot);
+    }
 };
 
 // Small builders for the pages of the tests.

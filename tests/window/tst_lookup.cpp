@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QRegularExpression>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -56,9 +57,18 @@ void reachRatingPage(WindowFixture &w, int pages = 2)
         w.browser.finish(shopPage());
 }
 
+// A log-in page in the rating page's place: a form, and a close link as on a
+// rating page.
+DocumentSnapshot logInPage()
+{
+    return page(QStringLiteral("亲，请登录\r\n账户名\r\n密码\r\n登录"), {},
+                {QStringLiteral("忘记密码"), QStringLiteral("关闭")});
+}
+
 // Ends the lookup started in w: "notfound", "deadend", "timeout" (at a page
-// limit the test made short), "missing" (a rating page without a fact),
-// "uncertified" (one without a year), or anything else with ratingPage().
+// limit the test made short), "login" (a log-in page at the rating step),
+// "missing" (a rating page without a fact), "uncertified" (one without a
+// year), or anything else with ratingPage().
 void endWith(WindowFixture &w, const QString &ending)
 {
     if (ending == u"notfound") {
@@ -70,9 +80,10 @@ void endWith(WindowFixture &w, const QString &ending)
     } else {
         if (w.form.lookup().lookupStage() != ShopLookup::Stage::RatingPage)
             reachRatingPage(w);
-        w.browser.finish(ending == u"missing"       ? page(QStringLiteral("开店时间：2005"))
-                         : ending == u"uncertified" ? page(QStringLiteral("没有年份"))
-                                                    : ratingPage());
+        w.browser.finish(ending == u"missing" ? page(QStringLiteral("开店时间：2005"))
+                         : ending == u"uncertified" ? page(QStringLiteral("无违规行为，没有年份"))
+                         : ending == u"login" ? logInPage()
+                                              : ratingPage());
     }
 }
 
@@ -100,7 +111,6 @@ private slots:
     void yearFromTheRatingPage_data();
     void yearFromTheRatingPage();
     void extractionLists();
-    void extractionWithNothing();
     void adviceExplained_data();
     void adviceExplained();
     void keyboardComesBack_data();
@@ -288,6 +298,27 @@ void TstLookup::endingsWithoutFacts_data()
     QTest::newRow("empty results document") << 0 << DocumentSnapshot() << kUnread;
     QTest::newRow("no browser engine at the search") << 0 << noEngine << kEngineMissing;
     QTest::newRow("no browser engine at the rating page") << 2 << noEngine << kEngineMissing;
+    // In the rating page's place, a page that says nothing about the shop.
+    const QString login = QStringLiteral("http://login.taobao.com/member/login.jhtml");
+    const auto at = [](DocumentSnapshot s, const QString &address) {
+        s.address = QUrl(address);
+        return s;
+    };
+    DocumentSnapshot gone; // the page went away before it could be read
+    DocumentSnapshot bodiless = page(QString());
+    bodiless.hasBody = false;
+    QTest::newRow("log-in page at the rating step") << 2 << logInPage() << kUnread;
+    QTest::newRow("slider check at the rating step")
+        << 2 << page(QStringLiteral("亲，请拖动下方滑块完成验证")) << kUnread;
+    QTest::newRow("empty rating page") << 2 << page(QString()) << kUnread;
+    QTest::newRow("rating page without a body") << 2 << bodiless << kUnread;
+    QTest::newRow("rating page gone before it was read") << 2 << gone << kUnread;
+    QTest::newRow("error page at the rating step")
+        << 2 << page(QStringLiteral("404 Not Found")) << kUnread;
+    QTest::newRow("redirected to the log-in host, whatever it says")
+        << 2 << at(ratingPage(), login) << kUnread;
+    QTest::newRow("the marketplace's home page, whatever it says")
+        << 2 << at(ratingPage(), QStringLiteral("http://www.taobao.com/")) << kUnread;
 }
 
 Q_DECLARE_METATYPE(DocumentSnapshot)
@@ -301,6 +332,20 @@ void TstLookup::endingsWithoutFacts()
     w.button("cmdTBURL")->setEnabled(true);
     w.startLookup(QStringLiteral("abc"));
     reachRatingPage(w, stage);
+    // A page that loaded but was not the rating page is named in the log:
+    // the host it came from, or the marks it lacks. Nothing else is.
+    QTest::failOnWarning(QRegularExpression("not read"));
+    if (stage == 2 && !dead.loadFailed && !dead.engineMissing) {
+        const bool elsewhere = !dead.address.isEmpty();
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(elsewhere ? QStringLiteral("rating step ended on %1 .*not on "
+                                                          "rate\\.taobao\\.com$")
+                                               .arg(QRegularExpression::escape(dead.address.host()))
+                                         : QStringLiteral("user-rate-abc\\.htm carries none of a "
+                                                          "rating page's marks \\(无违规行为, .*, "
+                                                          "来自买家的评价\\)$")));
+    }
     w.browser.finish(dead);
     QCOMPARE(w.boxes, QStringList{message});
     QCOMPARE(w.stillLookingUp(), QString());
@@ -406,6 +451,7 @@ void TstLookup::endingsUnlockInOrder_data()
     row("dead end", "deadend", false, "box " + kUnread);
     row("page limit", "timeout", false, "box " + kUnread);
     row("rating page read", "read", true, QStringLiteral("advice"));
+    row("a log-in page in its place", "login", false, "box " + kUnread);
     row("a fact missing", "missing", true,
         QStringLiteral("box 您没有填写店铺信用，无法进行评估！"));
 }
@@ -430,8 +476,10 @@ void TstLookup::endingsUnlockInOrder()
     QVERIFY(!w.button("cmdTBCX")->isEnabled());
     QCOMPARE(QApplication::focusWidget(), w.get<QWidget>("lblTBZZ"));
 
-    if (read)
+    if (read || ending == u"login")
         reachRatingPage(w);
+    if (ending == u"login")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("carries none of"));
     {
         EndingLog log(w);
         endWith(w, ending);
@@ -439,7 +487,8 @@ void TstLookup::endingsUnlockInOrder()
     }
     QCOMPARE(w.stillLookingUp(), QString());
     // Only a lookup that could not be read leaves the browser stopped.
-    QCOMPARE(w.browser.stops, ending == u"deadend" || ending == u"timeout" ? 1 : 0);
+    const bool unread = ending == u"deadend" || ending == u"timeout" || ending == u"login";
+    QCOMPARE(w.browser.stops, unread ? 1 : 0);
 
     w.recordBoxes();
     w.form.setPageTimeout(30000);
@@ -461,9 +510,9 @@ void TstLookup::yearFromTheRatingPage_data()
     QTest::newRow("开店时间 before 创店时间")
         << QStringLiteral("创店时间：2006-01-01 开店时间：2005-06-01") << "2005";
     QTest::newRow("no marker: the page's 5th to 8th units")
-        << QStringLiteral("信用评价2007年") << "2007";
+        << QStringLiteral("信用评价2007年 无违规行为") << "2007";
     QTest::newRow("no marker and no number there")
-        << QStringLiteral("信用评价：近期") << QStringLiteral("未知");
+        << QStringLiteral("信用评价：近期 无违规行为") << QStringLiteral("未知");
 }
 
 // The year the shop opened, as the lookup writes it into its field.
@@ -491,24 +540,6 @@ void TstLookup::extractionLists()
     QCOMPARE(list1->stringList(),
              (QStringList{"12000", "30", "4", QStringLiteral("来自买家的评价")}));
     QVERIFY(w.form.lookup().ratePageText().contains(QStringLiteral("卖家信用: 12345")));
-}
-
-void TstLookup::extractionWithNothing()
-{
-    // No body, no links: empty facts, every problem flag, the year unknown;
-    // the lookup still ends unlocked and the evaluation runs once.
-    WindowFixture w;
-    w.startLookup(QStringLiteral("abc"));
-    reachRatingPage(w);
-    DocumentSnapshot empty;
-    empty.hasDocument = true;
-    w.browser.finish(empty);
-    QCOMPARE(w.flags(), QStringLiteral("VRCX"));
-    QCOMPARE(w.line("Text12")->text(), QStringLiteral("未知"));
-    QCOMPARE(w.advice(), QStringLiteral("该店铺未认证，不建议购物！"));
-    QCOMPARE(w.status(), kReady);
-    QVERIFY(w.button("cmdTBCX")->isEnabled());
-    QVERIFY(w.boxes.isEmpty());
 }
 
 void TstLookup::adviceExplained_data()
