@@ -210,8 +210,6 @@ QList<Case> cases()
         {S::Search, E::Facts}, {S::ShopFront, E::Facts}, {S::RatingPage, E::Facts}};
     const QList<QPair<Stage, Ending>> unreadEverywhere = {
         {S::Search, E::Unread}, {S::ShopFront, E::Unread}, {S::RatingPage, E::Unread}};
-    const QList<QPair<Stage, Ending>> bodiless = {
-        {S::Search, E::Unread}, {S::ShopFront, E::Unread}, {S::RatingPage, E::Extracted}};
     const QList<QPair<Stage, Ending>> eitherEverywhere = {
         {S::Search, E::InOrder}, {S::ShopFront, E::InOrder}, {S::RatingPage, E::InOrder}};
     static const QList<Case> all = {
@@ -219,9 +217,11 @@ QList<Case> cases()
          factsEverywhere},
         {QStringLiteral("manylinks"), QStringLiteral("100,000 links before the page"),
          factsEverywhere},
-        {QStringLiteral("frameset"), QStringLiteral("a frameset: no body at all"), bodiless},
-        {QStringLiteral("markersinframe"), QStringLiteral("the page inside a frame"), bodiless},
-        {QStringLiteral("empty"), QStringLiteral("an empty document"), bodiless},
+        {QStringLiteral("frameset"), QStringLiteral("a frameset: no body at all"),
+         unreadEverywhere},
+        {QStringLiteral("markersinframe"), QStringLiteral("the page inside a frame"),
+         unreadEverywhere},
+        {QStringLiteral("empty"), QStringLiteral("an empty document"), unreadEverywhere},
         {QStringLiteral("scriptaway"), QStringLiteral("a script that navigates away while loading"),
          eitherEverywhere},
         {QStringLiteral("metarefresh"), QStringLiteral("a meta refresh to the page"),

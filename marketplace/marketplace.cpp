@@ -90,6 +90,11 @@ Marketplace::Marketplace(QObject *parent)
          [this](const HttpRequest &request, const QStringList &captures) {
              return serveRatingPage(captures.value(0), request);
          }},
+        {whole(QStringLiteral("login\\.taobao\\.com")),
+         whole(QStringLiteral("/member/login\\.jhtml")),
+         [](const HttpRequest &, const QStringList &) {
+             return HttpResponse::html(Pages::toGbk(Pages::logIn()));
+         }},
         {whole(QStringLiteral("shopsearch\\.taobao\\.com|shop[0-9]+\\.taobao\\.com|"
                               "rate\\.taobao\\.com")),
          whole(QStringLiteral("/ad\\.htm")), advert},
@@ -248,5 +253,16 @@ HttpResponse Marketplace::serveRatingPage(const QString &key, const HttpRequest 
         const bool second = QUrlQuery(request.url).hasQueryItem(QStringLiteral("loop"));
         return HttpResponse::redirect(second ? page : page + QStringLiteral("?loop=1"));
     }
-    return HttpResponse::html(Pages::toGbk(Pages::ratingPage(shop)));
+    switch (shop.kind) {
+    case SampleShop::Kind::LogInPage:
+        return HttpResponse::html(Pages::toGbk(Pages::logIn()));
+    case SampleShop::Kind::LogInRedirect:
+        return HttpResponse::redirect(
+            QStringLiteral("http://login.taobao.com/member/login.jhtml?redirectURL=") +
+            QString::fromLatin1(QUrl::toPercentEncoding(shop.ratingUrl())));
+    case SampleShop::Kind::EmptyRating:
+        return HttpResponse::html(QByteArray());
+    default:
+        return HttpResponse::html(Pages::toGbk(Pages::ratingPage(shop)));
+    }
 }

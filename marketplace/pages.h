@@ -15,6 +15,9 @@ namespace Pages {
 QString searchResults(const QString &query, const SampleShop *shop);
 QString shopFront(const SampleShop &shop);
 QString ratingPage(const SampleShop &shop);
+// The marketplace's log-in page, with its check that the visitor is a person,
+// as it stands in the rating page's place for a visitor it does not trust.
+QString logIn();
 // The small advertisement page that other pages show in an iframe.
 QString advert(const QString &host);
 

@@ -20,6 +20,9 @@ bool kindFromName(const QString &name, SampleShop::Kind *kind)
         {QStringLiteral("no-rate-link"), SampleShop::Kind::NoRateLink},
         {QStringLiteral("hang"), SampleShop::Kind::Hang},
         {QStringLiteral("redirect-loop"), SampleShop::Kind::RedirectLoop},
+        {QStringLiteral("login-page"), SampleShop::Kind::LogInPage},
+        {QStringLiteral("login-redirect"), SampleShop::Kind::LogInRedirect},
+        {QStringLiteral("empty-rating"), SampleShop::Kind::EmptyRating},
     };
     for (const auto &entry : names) {
         if (entry.first == name) {
@@ -109,7 +112,8 @@ QList<SampleShop> SampleShop::parse(const QByteArray &json)
         // page have its key; ids and keys end up in host names and paths, so anything but
         // plain digits and letters would not be routable.
         const bool needsId = shop.kind != Kind::NotFound;
-        const bool needsKey = shop.kind == Kind::Normal || shop.kind == Kind::RedirectLoop;
+        const bool needsKey = shop.kind != Kind::NotFound && shop.kind != Kind::NoShopLink &&
+                              shop.kind != Kind::NoRateLink && shop.kind != Kind::Hang;
         if ((needsId && !digits.match(shop.shopId).hasMatch()) ||
             (needsKey && shop.rate.key.isEmpty()) ||
             (!shop.rate.key.isEmpty() && !key.match(shop.rate.key).hasMatch())) {

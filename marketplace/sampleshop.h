@@ -47,6 +47,10 @@ struct SampleShop {
         NoRateLink,   // the front page has no link to the rating page
         Hang,         // the front page response stops half way and never finishes
         RedirectLoop, // the rating page redirects in a circle
+        // The marketplace lets nobody in at the rating step:
+        LogInPage,     // the rating address answers with a log-in page
+        LogInRedirect, // it redirects to the log-in host, which shows that page
+        EmptyRating,   // it answers with an empty page
     };
 
     QString nick;

@@ -227,7 +227,7 @@ void TestMarketplace::walkEveryShop()
     }
     const Page shopPage = get(front);
     QCOMPARE(shopPage.status, 200);
-    const QString rating = rateLink(shopPage.text);
+    QString rating = rateLink(shopPage.text);
     if (shop.kind == Kind::NoRateLink) {
         QCOMPARE(rating, QString());
         return;
@@ -243,8 +243,27 @@ void TestMarketplace::walkEveryShop()
         QCOMPARE(second.location, rating.toUtf8());
         return;
     }
+    // The walls: the rating address answers with the log-in page, sends the
+    // browser to the log-in host for it, or answers with nothing.
+    const QString logInPage = QStringLiteral("http://login.taobao.com/member/login.jhtml");
+    if (shop.kind == Kind::LogInRedirect) {
+        const Page redirect = get(rating);
+        QCOMPARE(redirect.status, 302);
+        QVERIFY(redirect.location.startsWith(logInPage.toUtf8() + '?'));
+        rating = QString::fromUtf8(redirect.location);
+    }
     const Page ratingPage = get(rating);
     QCOMPARE(ratingPage.status, 200);
+    if (shop.kind == Kind::EmptyRating) {
+        QCOMPARE(ratingPage.body, QByteArray());
+        return;
+    }
+    if (shop.kind == Kind::LogInPage || shop.kind == Kind::LogInRedirect) {
+        QVERIFY(ratingPage.text.contains(QStringLiteral("type=\"password\"")));
+        QVERIFY(!ratingPage.text.contains(QStringLiteral("卖家信用")));
+        QCOMPARE(ratingPage.text, get(logInPage).text);
+        return;
+    }
     checkRatingFacts(shop, ratingPage.text);
 }
 

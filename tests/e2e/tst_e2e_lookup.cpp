@@ -8,6 +8,7 @@
 #include "lookup/linktests.h"
 
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 Q_DECLARE_METATYPE(SampleShop)
 
@@ -20,6 +21,8 @@ private slots:
     void init();
     void sampleShop_data();
     void sampleShop();
+    void wallThenShop_data();
+    void wallThenShop();
     void namesReachTheServerExactly_data();
     void namesReachTheServerExactly();
     void leavesHomeAsItFoundIt();
@@ -85,6 +88,39 @@ void TstE2eLookup::sampleShop()
     if (!e.uncertified)
         QCOMPARE(outcome.score, e.score);
     QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(), outcome.advice);
+}
+
+void TstE2eLookup::wallThenShop_data()
+{
+    QTest::addColumn<QString>("wall");
+    QTest::addColumn<QString>("logged"); // what the log says of the page in the rating page's place
+    QTest::newRow("log-in page") << "login_wall"
+                                 << "UvLoginWall.htm carries none of";
+    QTest::newRow("redirect to the log-in host") << "login_redirect"
+                                                 << "ended on login.taobao.com";
+    QTest::newRow("empty page") << "blank_rating"
+                                << "UvBlankRating.htm carries none of";
+}
+
+// A wall at the rating step ends its lookup unread, says why in the log,
+// and the next lookup reads its shop as on a fresh start.
+void TstE2eLookup::wallThenShop()
+{
+    QFETCH(QString, wall);
+    QFETCH(QString, logged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(logged)));
+    m_w.lookUp(wall);
+    QCOMPARE(m_w.boxes, QStringList{kUnread});
+    QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(), kNoAdvice);
+    QVERIFY(!m_w.get<QPushButton>("cmdTBURL")->isEnabled());
+
+    m_w.boxes.clear();
+    const SampleShop shop = Marketplace::sampleShop(QStringLiteral("老字号茶庄"));
+    m_w.lookUp(shop.nick);
+    E2e::compareFacts(m_w.form.get(), E2e::factsOf(shop.expect));
+    QVERIFY(m_w.boxes.isEmpty());
+    QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(),
+             Evaluation::EvaluateShop(E2e::factsOf(shop.expect)).advice);
 }
 
 void TstE2eLookup::namesReachTheServerExactly_data()
