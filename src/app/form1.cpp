@@ -38,6 +38,8 @@ Form1::Form1(Browser *browser, QWidget *parent)
     installEventFilter(this);
 
     connect(ui->cmdTBCX, &QPushButton::clicked, m_lookup, &ShopLookup::cmdTBCX_Click);
+    // A name being typed is a lookup on its way: the browser gets ready.
+    connect(ui->txtTB, &QLineEdit::textEdited, m_browser, &Browser::warmUp);
     connect(ui->cmdTBURL, &QPushButton::clicked, this, &Form1::cmdTBURL_Click);
     connect(ui->Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(ui->Command13, &QPushButton::clicked, this, &Form1::judge);

@@ -4,15 +4,13 @@
 #include "defaultbrowser.h"
 #include "endonsignal.h"
 #include "form1.h"
-#include "lookup/modulebrowser.h"
+#include "lookup/helperbrowser.h"
 #include "privacy.h"
 #include "qttranslation.h"
 #include "singleinstance.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QScreen>
-#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -26,26 +24,8 @@ int main(int argc, char *argv[])
 
     // Qt's compiled shaders stay in memory too.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
-    // The browser engine takes its switches from the application's arguments
-    // after --webEngineArgs: its own error log (GPU hiccups on exit and the
-    // like) stays off the terminal, it builds no accessibility tree for pages
-    // that nobody sees, and it keeps its compiled shaders in memory.
-    std::vector<char *> args(argv, argv + argc);
-    char engineArgs[] = "--webEngineArgs";
-    char quietEngine[] = "--log-level=3";
-    char noPageAccessibility[] = "--disable-renderer-accessibility";
-    char noShaderFiles[] = "--disable-gpu-shader-disk-cache";
-    args.push_back(engineArgs);
-    args.push_back(quietEngine);
-    args.push_back(noPageAccessibility);
-    args.push_back(noShaderFiles);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    QApplication app(count, args.data());
+    QApplication app(argc, argv);
     EndOnSignal(&app);
-    // The browser engine describes its set-up on the terminal; a desktop
-    // tool keeps quiet.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // No display name: Qt would add it to every title bar, the window's
     // "Lumora1.2" and the message boxes' "错误" alike.
     QApplication::setApplicationName(QStringLiteral("lumora"));
@@ -56,12 +36,12 @@ int main(int argc, char *argv[])
     // in the user's own environment.
     DefaultBrowser defaultBrowser(privacy.asGiven);
 
-    ModuleBrowser browser;
+    // The browser engine runs in a helper of its own, started once the
+    // window has been painted, so that the window appears at the speed of
+    // the window alone; a lookup started before then starts it itself.
+    HelperBrowser browser;
     Form1 form(&browser);
-    // The browser engine is loaded from its module once the window has been
-    // painted, so the window appears at the speed of the window alone; a
-    // lookup started before then loads it itself.
-    QObject::connect(&form, &Form1::firstPainted, &browser, &ModuleBrowser::warmUp);
+    QObject::connect(&form, &Form1::firstPainted, &browser, &HelperBrowser::warmUp);
 
     const QRect screen = form.screen()->availableGeometry();
     form.move(screen.center() - form.rect().center());

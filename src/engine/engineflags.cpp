@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace Lookup {
+namespace Engine {
 
 QString WithScriptFlag(const QString &switches, const QString &flag)
 {
@@ -22,4 +22,4 @@ QString WithScriptFlag(const QString &switches, const QString &flag)
     return parts.join(u' ');
 }
 
-} // namespace Lookup
+} // namespace Engine

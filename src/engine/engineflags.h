@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace Lookup {
+namespace Engine {
 
 // The browser engine's switches (as QTWEBENGINE_CHROMIUM_FLAGS holds them,
 // separated by blanks) with one more flag for its script engine. Chromium
@@ -13,4 +13,4 @@ namespace Lookup {
 // is kept, and the new one joins it.
 QString WithScriptFlag(const QString &switches, const QString &flag);
 
-} // namespace Lookup
+} // namespace Engine

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "navigationgate.h"
 
-#include "linktests.h"
+#include "lookup/linktests.h"
 
-namespace Lookup {
+namespace Engine {
 
 namespace {
 QUrl withoutFragment(const QUrl &address)
@@ -39,7 +39,7 @@ bool NavigationGate::isExpected(const QUrl &address) const
 
 bool NavigationGate::allows(const QUrl &url, Cause cause, bool mainFrame)
 {
-    const bool web = IsWebAddress(url);
+    const bool web = Lookup::IsWebAddress(url);
     if (!mainFrame)
         return web;
     if (web && m_pending && cause != Cause::Page) {
@@ -56,8 +56,8 @@ void NavigationGate::noteLoadStarted(const QUrl &address)
 {
     if (isExpected(address))
         return;
-    if (m_reading || (m_pending && !IsWebAddress(address)))
+    if (m_reading || (m_pending && !Lookup::IsWebAddress(address)))
         m_leftWhileLoading = true;
 }
 
-} // namespace Lookup
+} // namespace Engine

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QUrl>
 
-namespace Lookup {
+namespace Engine {
 
 // Where the lookup's hidden page may go. Only the load the lookup asks for,
 // and the redirects on its way, replace the page: a script or a refresh of
@@ -49,4 +49,4 @@ private:
     bool m_leftWhileLoading = false;
 };
 
-} // namespace Lookup
+} // namespace Engine

@@ -75,9 +75,14 @@ protected:
 
 } // namespace
 
-QWebEngineView *SealedPage::newView(QWidget *container)
+QWebEngineView *SealedPage::newView()
 {
-    auto *view = new QWebEngineView(container);
+    auto *view = new QWebEngineView;
+    // The size of the browser's place in the window, so that pages lay out
+    // as they always have; shown, as a page that is not shown is throttled,
+    // on the helper's screen that nobody sees.
+    view->resize(kPageSize);
+    view->show();
     view->setFocusPolicy(Qt::NoFocus);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     (new InputSeal(view))->seal(view);
@@ -195,7 +200,7 @@ bool SealedPage::javaScriptConfirm(const QUrl &, const QString &message)
 
 bool SealedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    using Cause = Lookup::NavigationGate::Cause;
+    using Cause = Engine::NavigationGate::Cause;
     const Cause cause = type == NavigationTypeTyped      ? Cause::Asked
                         : type == NavigationTypeRedirect ? Cause::Redirect
                                                          : Cause::Page;

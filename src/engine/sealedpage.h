@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "lookup/navigationgate.h"
+#include "navigationgate.h"
 
+#include <QSize>
 #include <QWebEnginePage>
 
 class QWebEngineProfile;
@@ -20,12 +21,14 @@ public:
     // or history reaches the disk, and set to refuse what a page could ask
     // of it: downloads, windows, the screen, the clipboard.
     static QWebEngineProfile *newProfile();
-    // The view the pages are shown in, out of sight in container: it takes
-    // neither the keyboard nor a context menu, and whatever widget the
-    // engine puts in it, at any depth, gets no input.
-    static QWebEngineView *newView(QWidget *container);
+    // The view the pages are shown in, out of sight: it takes neither the
+    // keyboard nor a context menu, and whatever widget the engine puts in
+    // it, at any depth, gets no input.
+    static QWebEngineView *newView();
+    // The size of WebTB, the browser's place in the window.
+    static constexpr QSize kPageSize{9, 9};
 
-    Lookup::NavigationGate &gate() { return m_gate; }
+    Engine::NavigationGate &gate() { return m_gate; }
 
 protected:
     // Alerts, questions and prompts are not shown; the script goes on as if
@@ -52,5 +55,5 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
-    Lookup::NavigationGate m_gate;
+    Engine::NavigationGate m_gate;
 };

@@ -6,7 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace Lookup {
+namespace Engine {
 
 QString SnapshotScript()
 {
@@ -65,4 +65,4 @@ DocumentSnapshot ParseSnapshot(const QVariant &result)
     return s;
 }
 
-} // namespace Lookup
+} // namespace Engine

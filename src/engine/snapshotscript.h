@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "browser.h"
+#include "lookup/browser.h"
 
 #include <QString>
 #include <QVariant>
 
-namespace Lookup {
+namespace Engine {
 
 // The script that reads the current document in one call: its address,
 // whether it has a body, the body's inner text, every document.links href and every A
@@ -19,4 +19,4 @@ QString SnapshotScript();
 // becomes CR LF.
 DocumentSnapshot ParseSnapshot(const QVariant &result);
 
-} // namespace Lookup
+} // namespace Engine

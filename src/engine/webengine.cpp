@@ -3,8 +3,8 @@
 #include "webengine.h"
 
 #include "lookup/linktests.h"
-#include "lookup/snapshotscript.h"
 #include "sealedpage.h"
+#include "snapshotscript.h"
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -28,8 +28,7 @@ template <typename... Args, typename F> std::function<void(Args...)> WebEngine::
     };
 }
 
-WebEngine::WebEngine(std::function<void(const DocumentSnapshot &)> documentComplete)
-    : m_documentComplete(std::move(documentComplete))
+WebEngine::WebEngine(Report report) : m_report(std::move(report))
 {
     m_readiness.setSingleShot(true);
     m_readiness.setInterval(kReadinessMs);
@@ -53,29 +52,13 @@ WebEngine::~WebEngine()
     delete m_profile;
 }
 
-void WebEngine::setContainer(QWidget *container)
-{
-    m_container = container;
-    showInContainer();
-}
-
-void WebEngine::showInContainer()
-{
-    if (!m_view || !m_container)
-        return;
-    m_view->setParent(m_container);
-    m_view->setGeometry(m_container->rect());
-    m_view->show();
-}
-
 void WebEngine::ensureView()
 {
     if (m_view)
         return;
     m_profile = SealedPage::newProfile();
-    m_view = SealedPage::newView(m_container);
+    m_view = SealedPage::newView();
     newPage();
-    showInContainer();
 }
 
 void WebEngine::newPage()
@@ -98,10 +81,10 @@ void WebEngine::newPage()
     m_view->setPage(m_page);
 }
 
-void WebEngine::navigate(const QUrl &address)
+void WebEngine::navigate(quint64 generation, const QUrl &address)
 {
     ensureView();
-    ++m_generation;
+    m_generation = generation;
     m_readiness.stop();
     m_answerLimit.stop();
     if (!Lookup::IsWebAddress(address)) {
@@ -157,9 +140,9 @@ bool WebEngine::readWholeAgain()
     return true;
 }
 
-void WebEngine::stop()
+void WebEngine::stop(quint64 generation)
 {
-    ++m_generation;
+    m_generation = generation;
     m_state = State::Idle;
     // Whatever the page still does is nobody's business. It may be stuck in a
     // script that never ends, so it goes with its process, and the next load
@@ -170,7 +153,7 @@ void WebEngine::stop()
 
 void WebEngine::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
-    Lookup::NavigationGate &gate = m_page->gate();
+    Engine::NavigationGate &gate = m_page->gate();
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         gate.noteLoadStarted(info.url());
         return;
@@ -214,10 +197,10 @@ void WebEngine::watchReadiness()
 
 void WebEngine::takeSnapshot()
 {
-    m_page->runJavaScript(Lookup::SnapshotScript(), QWebEngineScript::ApplicationWorld,
+    m_page->runJavaScript(Engine::SnapshotScript(), QWebEngineScript::ApplicationWorld,
                           unlessMovedOn<const QVariant &>([this](const QVariant &result) {
                               if (m_state == State::Reading && !readWholeAgain())
-                                  report(Lookup::ParseSnapshot(result));
+                                  report(Engine::ParseSnapshot(result));
                           }));
 }
 
@@ -241,6 +224,6 @@ void WebEngine::report(const DocumentSnapshot &snapshot)
         m_page->runJavaScript(QStringLiteral("typeof gc === 'function' && gc()"),
                               QWebEngineScript::ApplicationWorld);
     });
-    m_documentComplete(snapshot);
+    m_report(m_generation, snapshot);
     leaveAlone();
 }

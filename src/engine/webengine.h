@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "lookup/browserengine.h"
+#include "lookup/browser.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,19 +19,24 @@ class QWebEngineView;
 // top-level load that the lookup asked for is read in one script call, in a
 // JavaScript world of its own that the page's scripts cannot reach, and
 // reported as a snapshot. The page is sealed (see SealedPage) and goes only
-// where the lookup sends it (see Lookup::NavigationGate). Whatever it does
+// where the lookup sends it (see Engine::NavigationGate). Whatever it does
 // ends with its own lookup: a page that stops answering is replaced, with
 // the engine's process that held it, before the next load.
-class WebEngine : public QObject, public BrowserEngine {
+//
+// Every navigate and stop comes with a generation, larger than any before;
+// a report carries the generation of the navigate it answers.
+class WebEngine : public QObject {
     Q_OBJECT
 public:
-    explicit WebEngine(std::function<void(const DocumentSnapshot &)> documentComplete);
+    using Report = std::function<void(quint64 generation, const DocumentSnapshot &)>;
+    explicit WebEngine(Report report);
     ~WebEngine() override;
 
-    void start() override { ensureView(); }
-    void navigate(const QUrl &address) override;
-    void stop() override;
-    void setContainer(QWidget *container) override;
+    // Makes the view now rather than at the first navigate.
+    void start() { ensureView(); }
+    void navigate(quint64 generation, const QUrl &address);
+    // Whatever the page does is given up; nothing more is reported for it.
+    void stop(quint64 generation);
 
 private:
     enum class State {
@@ -51,7 +56,6 @@ private:
     // Puts a fresh page in the view. The one before, if any, goes with the
     // engine's process that held it, whatever that process is still doing.
     void newPage();
-    void showInContainer();
     void load(const QUrl &address, bool withScripts = true);
     // The lookup's load is complete: the page is read.
     void loaded();
@@ -74,13 +78,12 @@ private:
     // process ended.
     void fail();
 
-    std::function<void(const DocumentSnapshot &)> m_documentComplete;
-    QPointer<QWidget> m_container;
+    Report m_report;
     QWebEngineProfile *m_profile = nullptr;
     QPointer<QWebEngineView> m_view;
     SealedPage *m_page = nullptr;
     State m_state = State::Idle;
-    quint64 m_generation = 0; // bumped by every navigate and stop
+    quint64 m_generation = 0; // that of the last navigate or stop
     QUrl m_address;
     QTimer m_readiness;   // asks whether the page has loaded, when the engine has lost count
     QTimer m_answerLimit; // how long a page left alone may take to answer

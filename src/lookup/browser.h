@@ -23,7 +23,8 @@ struct DocumentSnapshot {
 };
 
 // The lookup's browser (WebTB): it is told where to go and reports each
-// finished top-level page with a snapshot of its document.
+// finished top-level page with a snapshot of its document, after the call
+// that asked for it has returned.
 class Browser : public QObject {
     Q_OBJECT
 public:
@@ -31,12 +32,16 @@ public:
     ~Browser() override = default;
 
     // Loads address. Addresses other than http and https pages are not
-    // loaded; they finish at once as failed loads.
+    // loaded; they finish as failed loads.
     virtual void Navigate(const QUrl &address) = 0;
     // Abandons whatever is loading; no completion is reported for it.
     virtual void Stop() = 0;
-    // The place in the window where the pages are shown (out of sight).
-    virtual void setContainer(QWidget *container) = 0;
+    // A lookup may come soon: the browser gets ready for it.
+    virtual void warmUp() {}
+    // How long the lookup waits for a page.
+    virtual void setPageLimit(int milliseconds) { Q_UNUSED(milliseconds) }
+    // The place in the window where the pages would be shown (out of sight).
+    virtual void setContainer(QWidget *container) { Q_UNUSED(container) }
 
 signals:
     void DocumentComplete(const DocumentSnapshot &snapshot);

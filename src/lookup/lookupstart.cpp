@@ -13,12 +13,12 @@ constexpr int kPageTimeoutMs = 30000;
 } // namespace
 
 ShopLookup::ShopLookup(LookupWindow *window, Browser *browser, QObject *parent)
-    : QObject(parent), m_window(window), m_browser(browser),
-      m_list1(new QStringListModel(this)), m_list2(new QStringListModel(this))
+    : QObject(parent), m_window(window), m_browser(browser), m_list1(new QStringListModel(this)),
+      m_list2(new QStringListModel(this))
 {
     connect(m_browser, &Browser::DocumentComplete, this, &ShopLookup::WebTB_DocumentComplete);
     m_pageTimer.setSingleShot(true);
-    m_pageTimer.setInterval(kPageTimeoutMs);
+    setPageTimeout(kPageTimeoutMs);
     connect(&m_pageTimer, &QTimer::timeout, this, &ShopLookup::pageTimedOut);
 }
 

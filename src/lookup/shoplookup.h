@@ -32,7 +32,11 @@ public:
     QStringListModel *list2() const { return m_list2; }
 
     // How long a page of the lookup may take before the lookup gives up.
-    void setPageTimeout(int milliseconds) { m_pageTimer.setInterval(milliseconds); }
+    void setPageTimeout(int milliseconds)
+    {
+        m_pageTimer.setInterval(milliseconds);
+        m_browser->setPageLimit(milliseconds);
+    }
     int pageTimeout() const { return m_pageTimer.interval(); }
 
     // Lookup start.

@@ -8,8 +8,8 @@
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "evaluation/shopfacts.h"
+#include "lookup/helperbrowser.h"
 #include "lookup/messages.h"
-#include "lookup/modulebrowser.h"
 #include "marketplace/marketplace.h"
 #include "marketplace/sampleshop.h"
 
@@ -25,10 +25,10 @@
 
 namespace E2e {
 
-// Where the build put the browser engine's module.
-inline QStringList moduleFolders()
+// Where the build put the browser engine's helper.
+inline QStringList engineFolders()
 {
-    return {QStringLiteral(LUMORA_MODULE_BUILD_DIR)};
+    return {QStringLiteral(LUMORA_ENGINE_BUILD_DIR)};
 }
 
 // Runs the test object with HOME in a temporary folder, where everything the
@@ -79,7 +79,7 @@ inline void compareFacts(QWidget *form, const ShopFacts &expected)
 // marketplace as its proxy; the error boxes are recorded, not shown.
 struct LiveWindow {
     Marketplace market;
-    std::unique_ptr<ModuleBrowser> browser;
+    std::unique_ptr<HelperBrowser> browser;
     std::unique_ptr<Form1> form;
     QStringList boxes;
 
@@ -93,7 +93,7 @@ struct LiveWindow {
         if (secure)
             qputenv("https_proxy", proxy);
         ErrorBox::SetHandler([this](QWidget *, const QString &text) { boxes << text; });
-        browser = std::make_unique<ModuleBrowser>(moduleFolders());
+        browser = std::make_unique<HelperBrowser>(engineFolders());
         form = std::make_unique<Form1>(browser.get());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -18,9 +18,11 @@ private slots:
     void markOfAKilledInstanceIsTakenOver();
     void exitDuringALookupEndsAtOnce();
     void enterAtTheFirstPaint();
-    void startsWithoutItsModule();
+    void startsWithoutItsHelper();
     void endsInOrderOnSignal_data();
     void endsInOrderOnSignal();
+    void engineEndsWithTheWindow_data();
+    void engineEndsWithTheWindow();
 
 private:
     QProcessEnvironment environment() const;
@@ -28,6 +30,7 @@ private:
                     const QString &program = QStringLiteral(LUMORA_BINARY));
     std::unique_ptr<ProgramTest::Session> startDriven(const QString &program);
     QString mark() const { return m_runtime.filePath(QStringLiteral("lumora.lock")); }
+    QString runMark() const { return QStringLiteral("LUMORA_TEST_RUN=") + m_home.path(); }
     QTemporaryDir m_runtime;
     QTemporaryDir m_home;
 };
@@ -58,6 +61,8 @@ QProcessEnvironment TstProgram::environment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     env.insert(QStringLiteral("HOME"), m_home.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program's processes, its engine's among them, carry this mark.
+    env.insert(QStringLiteral("LUMORA_TEST_RUN"), m_home.path());
     return env;
 }
 
@@ -74,7 +79,7 @@ QProcess *TstProgram::start(const QStringList &args, const QString &program)
 std::unique_ptr<ProgramTest::Session> TstProgram::startDriven(const QString &program)
 {
     auto s = std::make_unique<ProgramTest::Session>(ProgramTest::Platform::Offscreen, QString(),
-                                                    QStringLiteral("HOME=") + m_home.path());
+                                                    runMark());
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LUMORA_DRIVER));
     s->process().setProcessEnvironment(env);
@@ -159,15 +164,15 @@ void TstProgram::exitDuringALookupEndsAtOnce()
 
 // The child half of the first-paint test: the name is typed before the window
 // is shown, and Enter is handled in the same turn of the event loop as the
-// window's first paint, ahead of the engine's module, which the program
-// loads right after that paint. Prints the facts the lookup read.
+// window's first paint, ahead of the engine's helper, which the program
+// starts right after that paint. Prints the facts the lookup read.
 class EnterAtFirstPaint : public QObject {
 public:
-    EnterAtFirstPaint(QWidget *nameBox, ModuleBrowser *browser)
+    EnterAtFirstPaint(QWidget *nameBox, HelperBrowser *browser)
         : m_nameBox(nameBox), m_browser(browser)
     {
     }
-    bool loadedAtEnter = true;
+    bool startedAtEnter = true;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -180,13 +185,13 @@ protected:
                 m_nameBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
         }
         if (watched == m_nameBox && event->type() == QEvent::KeyPress)
-            loadedAtEnter = m_browser->isLoaded();
+            startedAtEnter = m_browser->helperId() != 0;
         return false;
     }
 
 private:
     QWidget *m_nameBox;
-    ModuleBrowser *m_browser;
+    HelperBrowser *m_browser;
     bool m_posted = false;
 };
 
@@ -199,9 +204,9 @@ static int enterAtFirstPaintChild(int argc, char *argv[])
     qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(market.port()));
     ErrorBox::SetHandler(
         [](QWidget *, const QString &text) { QTextStream(stdout) << "box " << text << Qt::endl; });
-    ModuleBrowser browser(E2e::moduleFolders());
+    HelperBrowser browser(E2e::engineFolders());
     Form1 form(&browser);
-    QObject::connect(&form, &Form1::firstPainted, &browser, &ModuleBrowser::warmUp);
+    QObject::connect(&form, &Form1::firstPainted, &browser, &HelperBrowser::warmUp);
     auto *name = form.findChild<QLineEdit *>(QStringLiteral("txtTB"));
     auto *search = form.findChild<QPushButton *>(QStringLiteral("cmdTBCX"));
     name->setText(QStringLiteral("sunny_bags"));
@@ -216,7 +221,7 @@ static int enterAtFirstPaintChild(int argc, char *argv[])
         if (!locked || !search->isEnabled())
             return;
         QTextStream out(stdout);
-        out << "loaded at enter " << enter.loadedAtEnter << Qt::endl;
+        out << "started at enter " << enter.startedAtEnter << Qt::endl;
         for (const char *field : {"Text9", "Text7", "Text8", "Text12"})
             out << field << ' ' << E2e::fieldText(&form, field) << Qt::endl;
         app.quit();
@@ -233,16 +238,16 @@ void TstProgram::enterAtTheFirstPaint()
     QVERIFY(child->waitForFinished(70000));
     const QString out = QString::fromUtf8(child->readAllStandardOutput());
     const SampleShop shop = Marketplace::sampleShop(QStringLiteral("sunny_bags"));
-    const QString expected = QStringLiteral("loaded at enter 0\nText9 %1\nText7 %2\nText8 %3\n"
+    const QString expected = QStringLiteral("started at enter 0\nText9 %1\nText7 %2\nText8 %3\n"
                                             "Text12 %4\n")
                                  .arg(shop.expect.sellerCredit, shop.expect.recentGoodRatings,
                                       shop.expect.recentBadRatings, shop.expect.registeredOn);
     QCOMPARE(out, expected);
 }
 
-// Without its module beside it or in a library folder next to it, the
-// program still opens its window and says nothing on the terminal.
-void TstProgram::startsWithoutItsModule()
+// Without its engine's helper beside it or in a library folder next to it,
+// the program still opens its window and says nothing on the terminal.
+void TstProgram::startsWithoutItsHelper()
 {
     QTemporaryDir prefix;
     QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("bin"))));
@@ -279,6 +284,40 @@ void TstProgram::endsInOrderOnSignal()
     QCOMPARE(s->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(s->process().exitCode(), 0);
     QVERIFY(!QFile::exists(mark()));
+}
+
+void TstProgram::engineEndsWithTheWindow_data()
+{
+    QTest::addColumn<QString>("ending"); // "退出", or the signal sent to the window alone
+    QTest::addColumn<int>("signal");
+    QTest::newRow("退出") << QStringLiteral("退出") << 0;
+    QTest::newRow("SIGTERM") << QString() << int(SIGTERM);
+    QTest::newRow("SIGKILL of the window alone") << QString() << int(SIGKILL);
+}
+
+// Whatever way the window ends, nothing of the browser engine outlives it:
+// neither its helper nor the page processes the helper started.
+void TstProgram::engineEndsWithTheWindow()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, signal);
+    const auto s = startDriven(QStringLiteral(LUMORA_BINARY));
+    QVERIFY(s->waitReady());
+    // A lookup, so that the engine has page processes too.
+    s->enterName(QStringLiteral("not-a-sample-shop"));
+    QVERIFY(s->waitFor(
+        [](const QJsonObject &state) { return !state[QStringLiteral("box")].isNull(); }));
+    // The helper, its zygotes and its page process at least.
+    const QList<pid_t> engine = ProgramTest::descendantsOf(pid_t(s->process().processId()));
+    QVERIFY2(engine.size() >= 3, qPrintable(QString::number(engine.size())));
+    if (ending.isEmpty()) {
+        ::kill(pid_t(s->process().processId()), signal);
+    } else {
+        QVERIFY(s->closeBox());
+        s->click(QStringLiteral("Command1"));
+    }
+    QVERIFY(s->process().waitForFinished(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramTest::stillRunning(engine), QList<pid_t>(), 15000);
 }
 
 int main(int argc, char *argv[])

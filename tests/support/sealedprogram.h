@@ -141,7 +141,7 @@ private:
 // every row, started anew after a row that failed, and closed with 退出 at
 // the end, when its folders must hold what they held before.
 // LUMORA_SEALED_PROGRAM runs the rows against another build of the program
-// (an older one, say, to see which pages it lets out); its engine module is
+// (an older one, say, to see which pages it lets out); its engine's helper is
 // the one next to it.
 class SealedTest : public QObject {
     Q_OBJECT

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "session.h"
 
+#include <QMultiHash>
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -43,6 +45,60 @@ QList<pid_t> processesWith(const QByteArray &marker)
             found << pid;
     }
     return found;
+}
+
+namespace {
+
+// The parent and the state of a process, from its /proc/PID/stat; false when
+// it is gone.
+bool parentAndState(pid_t pid, pid_t *parent, char *state)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses.
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() < 2)
+        return false;
+    *state = rest[0].isEmpty() ? '?' : rest[0][0];
+    *parent = pid_t(rest[1].toInt());
+    return true;
+}
+
+} // namespace
+
+QList<pid_t> descendantsOf(pid_t pid)
+{
+    QMultiHash<pid_t, pid_t> children;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t child = name.toInt(&ok);
+        pid_t parent = 0;
+        char state = 0;
+        if (ok && parentAndState(child, &parent, &state))
+            children.insert(parent, child);
+    }
+    QList<pid_t> found;
+    QList<pid_t> next = {pid};
+    while (!next.isEmpty()) {
+        const QList<pid_t> mine = children.values(next.takeFirst());
+        found << mine;
+        next << mine;
+    }
+    return found;
+}
+
+QList<pid_t> stillRunning(const QList<pid_t> &pids)
+{
+    QList<pid_t> running;
+    for (pid_t pid : pids) {
+        pid_t parent = 0;
+        char state = 0;
+        if (parentAndState(pid, &parent, &state) && state != 'Z')
+            running << pid;
+    }
+    return running;
 }
 
 static QString commandLine(pid_t pid)

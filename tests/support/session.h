@@ -28,6 +28,11 @@ QByteArray takeOption(int *argc, char **argv, const char *name, const QByteArray
 // however it detached itself.
 QList<pid_t> processesWith(const QByteArray &marker);
 
+// Every process below pid: its children, theirs, and so on.
+QList<pid_t> descendantsOf(pid_t pid);
+// Those of pids that still run (a zombie has ended).
+QList<pid_t> stillRunning(const QList<pid_t> &pids);
+
 // Runs a helper tool to its end, or gives up on it after a while.
 bool runTool(const QString &program, const QStringList &args, const QString &display = QString());
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-#include "lookup/engineflags.h"
+#include "engine/engineflags.h"
 
 #include <QTest>
 
@@ -37,7 +37,7 @@ void TstEngineFlags::withScriptFlag()
 {
     QFETCH(QString, switches);
     QFETCH(QString, expected);
-    QCOMPARE(Lookup::WithScriptFlag(switches, QStringLiteral("--expose-gc")), expected);
+    QCOMPARE(Engine::WithScriptFlag(switches, QStringLiteral("--expose-gc")), expected);
 }
 
 QTEST_APPLESS_MAIN(TstEngineFlags)

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-#include "lookup/navigationgate.h"
+#include "engine/navigationgate.h"
 
 #include <QTest>
 
-using Lookup::NavigationGate;
+using Engine::NavigationGate;
 
 class TstNavigationGate : public QObject {
     Q_OBJECT

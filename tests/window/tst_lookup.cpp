@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "windowtest.h"
 
+#include "lookup/helperbrowser.h"
 #include "lookup/messages.h"
-#include "lookup/modulebrowser.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -118,8 +118,8 @@ private slots:
     void keysDuringALookup_data();
     void keysDuringALookup();
     void otherWindowsKeepTheirKeys();
-    void withoutTheEngineModule_data();
-    void withoutTheEngineModule();
+    void withoutTheEngineHelper_data();
+    void withoutTheEngineHelper();
 };
 
 void TstLookup::emptyNameChangesNothing()
@@ -709,31 +709,41 @@ void TstLookup::otherWindowsKeepTheirKeys()
     QCOMPARE(w.browser.navigations.size(), 1);
 }
 
-void TstLookup::withoutTheEngineModule_data()
+void TstLookup::withoutTheEngineHelper_data()
 {
-    QTest::addColumn<QByteArray>("moduleBytes"); // empty: no module file at all
-    QTest::newRow("no module") << QByteArray();
-    QTest::newRow("a module file that is no module") << QByteArray("not a shared object");
+    QTest::addColumn<QByteArray>("helperBytes"); // empty: no helper file at all
+    QTest::addColumn<QFile::Permissions>("permissions");
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QTest::newRow("no helper") << QByteArray() << all;
+    QTest::newRow("a helper that may not be run")
+        << QByteArray("#!/bin/sh\n") << (all & ~QFile::ExeOwner);
+    QTest::newRow("a helper that is no program") << QByteArray("not a program") << all;
+    QTest::newRow("a helper that ends at once") << QByteArray("#!/bin/sh\nexit 1\n") << all;
+    QTest::newRow("a helper of another protocol")
+        << QByteArray("#!/bin/sh\nprintf '\\0\\0\\0\\015\\4\\0\\0\\0\\0\\0\\0\\0\\0"
+                      "\\0\\0\\0\\077'\nexec sleep 60\n")
+        << all;
 }
 
-// The program's own browser, with its module missing or broken: the window
-// works, and each lookup ends in order with one box that says so.
-void TstLookup::withoutTheEngineModule()
+// The program's own browser, with its engine's helper missing or broken:
+// the window works, and each lookup ends in order with one box that says so.
+void TstLookup::withoutTheEngineHelper()
 {
-    QFETCH(QByteArray, moduleBytes);
+    QFETCH(QByteArray, helperBytes);
+    QFETCH(QFile::Permissions, permissions);
     QTemporaryDir folder;
-    if (!moduleBytes.isEmpty()) {
-        QFile module(folder.filePath(ModuleBrowser::moduleFileName()));
-        QVERIFY(module.open(QIODevice::WriteOnly));
-        module.write(moduleBytes);
+    if (!helperBytes.isEmpty()) {
+        QFile helper(folder.filePath(HelperBrowser::helperFileName()));
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write(helperBytes);
+        helper.close();
+        QVERIFY(helper.setPermissions(permissions));
     }
     QStringList boxes;
     ErrorBox::SetHandler([&](QWidget *, const QString &text) { boxes << text; });
-    ModuleBrowser browser({folder.path()});
+    HelperBrowser browser({folder.path()});
     Form1 form(&browser);
     browser.warmUp();
-    QVERIFY(!browser.isLoaded());
-    QVERIFY(!browser.loadError().isEmpty());
     for (int lookup = 1; lookup <= 2; ++lookup) {
         form.findChild<QLineEdit *>(QStringLiteral("txtTB"))->setText(QStringLiteral("abc"));
         form.lookup().cmdTBCX_Click();

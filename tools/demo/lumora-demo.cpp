@@ -6,7 +6,7 @@
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "app/qttranslation.h"
-#include "lookup/modulebrowser.h"
+#include "lookup/helperbrowser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
         out << "error box: " << text << Qt::endl;
     });
 
-    ModuleBrowser browser;
+    HelperBrowser browser;
     Form1 form(&browser);
     form.show();
 
