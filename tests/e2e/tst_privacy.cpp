@@ -149,7 +149,10 @@ void TstPrivacy::nothingIsLeft()
     beforeKeys.sort();
     QCOMPARE(beforeKeys, expectedBefore);
 
-    Session session(platform, m_display, QStringLiteral("HOME=") + roots.first().second);
+    // The run's processes, the browser engine's helper and its own among
+    // them, carry a mark of the run.
+    env.insert(QStringLiteral("LUMORA_TEST_RUN"), roots.first().second);
+    Session session(platform, m_display, QStringLiteral("LUMORA_TEST_RUN=") + roots.first().second);
     if (privateTmp) {
         session.process().setProcessEnvironment(env);
         session.process().start(
@@ -201,6 +204,12 @@ void TstPrivacy::nothingIsLeft()
                  QStringLiteral("the lookup of %1 never ended with its facts").arg(kHttpShop))));
     QVERIFY2(session.state().value(QStringLiteral("box")).isNull(),
              qPrintable(explain(QStringLiteral("a message box after the lookup"))));
+    // The window and its engine's helper talk over a pipe: no socket (nor any
+    // other special file) appears in the user's folders while they run.
+    const Tree running = snapshot(roots);
+    for (auto it = running.cbegin(); it != running.cend(); ++it)
+        QVERIFY2(it.value().kind != u'o' || before.contains(it.key()),
+                 qPrintable(QStringLiteral("a socket or pipe while the window runs: ") + it.key()));
 
     // 2. A lookup whose rating page is https: the engine checks the sample
     // marketplace's certificate, refuses it, and the lookup ends unread.
