@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
 // Lumora: tells a shopper whether a seller's shop can be trusted.
+#include "cli/check.h"
 #include "defaultbrowser.h"
 #include "endonsignal.h"
 #include "form1.h"
@@ -14,6 +15,16 @@
 
 int main(int argc, char *argv[])
 {
+    // lumora --check NAME...: the lookup from the terminal, without a window
+    // or a display, beside a window that may be open.
+    if (Check::Wanted(argc)) {
+        const Privacy::Setup privacy = Privacy::KeepNothingOnDisk();
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("lumora"));
+        EndOnSignal(&app);
+        return Check::Main(app);
+    }
+
     // Only one window of the tool runs at a time; a second start ends here,
     // silently, before anything is shown.
     SingleInstance instance;

@@ -1,0 +1,126 @@
+// SPDX-FileCopyrightText: 2026 the Lumora developers
+// SPDX-License-Identifier: MIT
+#include "check.h"
+
+#include "checkoptions.h"
+#include "checkreport.h"
+#include "headlesslookup.h"
+#include "lookup/helperbrowser.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace Check {
+
+namespace {
+
+// Exit statuses.
+constexpr int kAllRead = 0;
+constexpr int kSomeUnread = 1;
+constexpr int kUsage = 2;
+constexpr int kInterrupted = 130; // as a shell reports Ctrl+C
+
+void write(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void say(const QString &line)
+{
+    write(stderr, QStringLiteral("lumora: %1\n").arg(line).toUtf8());
+}
+
+int usageError(const QString &what)
+{
+    say(what);
+    write(stderr, "Try 'lumora --help' for more information.\n");
+    return kUsage;
+}
+
+// The names that standard input holds, whole, before anything is looked up.
+bool readInputNames(QStringList *names)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(in.readAll());
+    if (utf8.hasError())
+        return false;
+    *names << CheckOptions::NamesFromInput(text);
+    return true;
+}
+
+} // namespace
+
+int Main(QCoreApplication &app)
+{
+    // A reader that goes away (lumora --check ... | head) ends the check, as
+    // an error of the output, not as a signal that would leave the engine
+    // behind.
+    std::signal(SIGPIPE, SIG_IGN);
+    const CheckOptions::Options options = CheckOptions::Parse(app.arguments().mid(1));
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    if (options.action == CheckOptions::Options::Action::Help) {
+        write(stdout, CheckOptions::Usage().toUtf8());
+        return kAllRead;
+    }
+    if (options.action == CheckOptions::Options::Action::Version) {
+        write(stdout, "lumora " LUMORA_VERSION "\n");
+        return kAllRead;
+    }
+
+    // The engine starts while the names are read.
+    HelperBrowser browser;
+    browser.warmUp();
+    QStringList names = options.names;
+    if (options.fromInput && !readInputNames(&names))
+        return usageError(QStringLiteral("standard input is not UTF-8 text"));
+    for (const QString &name : std::as_const(names)) {
+        const QString problem = CheckOptions::NameProblem(name);
+        if (!problem.isEmpty())
+            return usageError(problem);
+    }
+    if (names.isEmpty())
+        return usageError(QStringLiteral("no name to look up"));
+
+    const bool progress = isatty(STDERR_FILENO);
+    HeadlessLookup lookup(&browser);
+    qsizetype next = 0;
+    int status = kAllRead;
+    bool finished = false;
+    std::function<void()> lookUpNext = [&] {
+        if (next == names.size() || std::ferror(stdout)) {
+            finished = true;
+            app.exit(std::ferror(stdout) ? kSomeUnread : status);
+            return;
+        }
+        const QString name = names[next++];
+        if (progress)
+            say(QStringLiteral("%1/%2 %3").arg(next).arg(names.size()).arg(name));
+        lookup.lookUp(name, [&](const CheckReport::Result &result) {
+            if (!result.read())
+                status = kSomeUnread;
+            if (options.json)
+                write(stdout, CheckReport::JsonLine(result));
+            else
+                write(stdout, (next > 1 ? QByteArray("\n") : QByteArray()) +
+                                  CheckReport::Text(result).toUtf8());
+            lookUpNext();
+        });
+    };
+    QMetaObject::invokeMethod(&app, lookUpNext, Qt::QueuedConnection);
+    // Ctrl+C, or the session's end, returns from the event loop at once; the
+    // engine goes with the browser.
+    const int ended = app.exec();
+    return finished ? ended : kInterrupted;
+}
+
+} // namespace Check

@@ -1,0 +1,42 @@
+// SPDX-FileCopyrightText: 2026 the Lumora developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "evaluation/shopfacts.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What a check found out about one name, and how it is printed: as text with
+// the window's Chinese labels, or as one JSON object (JSON Lines). Pure.
+namespace CheckReport {
+
+struct Result {
+    enum class Outcome { Scored, Uncertified, MissingFact, NotFound, Unread };
+    QString name; // as given
+    Outcome outcome = Outcome::Unread;
+    ShopFacts facts;    // as read; only when the rating page was read
+    int score = -1;     // 0..100, only when scored
+    QString advice;     // when scored or uncertified
+    QStringList why;    // what each fact weighed, one rule a line, when scored or uncertified
+    QString message;    // the window's message when no advice was given
+    QString ratingPage; // the rating page that was read
+
+    bool read() const { return outcome != Outcome::NotFound && outcome != Outcome::Unread; }
+};
+
+// The outcome's name in the JSON: "scored", "uncertified", "missing-fact",
+// "not-found" or "unread".
+QString OutcomeName(Result::Outcome outcome);
+
+// The nine facts, one a line, as the window labels them.
+QStringList FactLines(const ShopFacts &facts);
+
+// The block of text for one name, ending in a line break.
+QString Text(const Result &result);
+
+// The JSON object for one name, on one line, ending in a line break.
+QByteArray JsonLine(const Result &result);
+
+} // namespace CheckReport

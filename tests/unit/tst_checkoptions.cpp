@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: 2026 the Lumora developers
+// SPDX-License-Identifier: MIT
+#include "cli/checkoptions.h"
+
+#include <QTest>
+
+using namespace CheckOptions;
+
+class TstCheckOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void namesFromInput_data();
+    void namesFromInput();
+};
+
+void TstCheckOptions::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>(
+        "read"); // action|json|from input|names joined by "," ; or "error: ..."
+    const auto row = [](const char *name, const QStringList &arguments, const QString &read) {
+        QTest::newRow(name) << arguments << read;
+    };
+    row("no arguments: the window", {}, "window|0|0|");
+    row("one name", {"--check", "sunny_bags"}, "check|0|0|sunny_bags");
+    row("names and JSON, in any order", {"a", "--json", "--check", QStringLiteral("小店")},
+        QStringLiteral("check|1|0|a,小店"));
+    row("names from standard input", {"--check", "-"}, "check|0|1|");
+    row("a name after --", {"--check", "--", "-dash", "--json"}, "check|0|0|-dash,--json");
+    row("an unknown option before --help", {"--check", "--bogus", "--help"},
+        "error: unknown option --bogus");
+    row("help", {"--help"}, "help|0|0|");
+    row("version", {"--version", "--check"}, "version|0|0|");
+    row("a tab and a full-width blank are no blanks of the window's",
+        {"--check", QStringLiteral("a\u3000b")}, QStringLiteral("check|0|0|a\u3000b"));
+    row("a long name", {"--check", QString(5000, u'店')},
+        QStringLiteral("check|0|0|") + QString(5000, u'店'));
+    // Bad input: nothing is looked up.
+    row("an empty name", {"--check", ""}, "error: an empty name");
+    row("a name of dots and blanks", {"--check", " . "},
+        "error: the name \" . \" is empty once its dots and blanks are taken away");
+    row("a control character", {"--check", QStringLiteral("a\u001b[2Jb")},
+        "error: the name \"a?[2Jb\" holds a control character (U+001B)");
+    row("a tab", {"--check", "a\tb"}, "error: the name \"a?b\" holds a control character (U+0009)");
+    row("an unknown option", {"--check", "a", "--csv"}, "error: unknown option --csv");
+    row("--json without --check", {"--json", "a"}, "error: --json goes with --check");
+    row("names without --check", {"a"}, "error: names are looked up with --check");
+    row("--check without a name", {"--check", "--json"},
+        "error: --check needs at least one name, or - to read names from standard input");
+}
+
+void TstCheckOptions::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, read);
+    const Options o = Parse(arguments);
+    if (!o.error.isEmpty()) {
+        QCOMPARE(QStringLiteral("error: ") + o.error, read);
+        return;
+    }
+    static const char *actions[] = {"window", "check", "help", "version"};
+    QCOMPARE(QStringLiteral("%1|%2|%3|%4")
+                 .arg(QLatin1String(actions[int(o.action)]))
+                 .arg(o.json)
+                 .arg(o.fromInput)
+                 .arg(o.names.join(u',')),
+             read);
+}
+
+void TstCheckOptions::namesFromInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one a line") << "a\nb\n" << QStringList{"a", "b"};
+    QTest::newRow("blank lines skipped") << "\n\na\n\n\nb" << QStringList{"a", "b"};
+    QTest::newRow("CR LF line ends") << "a\r\nb\r\n" << QStringList{"a", "b"};
+    QTest::newRow("blanks are part of a name") << " a b \n" << QStringList{" a b "};
+    QTest::newRow("nothing") << "" << QStringList{};
+}
+
+void TstCheckOptions::namesFromInput()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QCOMPARE(NamesFromInput(text), names);
+}
+
+QTEST_APPLESS_MAIN(TstCheckOptions)
+#include "tst_checkoptions.moc"
