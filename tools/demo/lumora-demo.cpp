@@ -6,6 +6,7 @@
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "app/qttranslation.h"
+#include "cli/checkreport.h"
 #include "lookup/helperbrowser.h"
 
 #include <QApplication>
@@ -117,19 +118,8 @@ int main(int argc, char *argv[])
         poll.stop();
         // Let the window paint the advice before it is saved.
         QTimer::singleShot(300, [&] {
-            auto text = [&](const char *n) { return form.findChild<QLineEdit *>(n)->text(); };
-            auto flag = [&](const char *n) {
-                return form.findChild<QCheckBox *>(n)->isChecked() ? "yes" : "no";
-            };
-            out << "卖家信用 (sellerCredit):        " << text("Text9") << "\n"
-                << "近期好评数 (recentGoodRatings): " << text("Text7") << "\n"
-                << "近期差评数 (recentBadRatings):  " << text("Text8") << "\n"
-                << "注册时间 (registeredOn):        " << text("Text12") << "\n"
-                << "消费者保障 (consumerProtection): " << flag("Check2") << "\n"
-                << "违规行为 (violations):          " << flag("Check3") << "\n"
-                << "退款纠纷 (refundDisputes):      " << flag("Check4") << "\n"
-                << "投诉纠纷 (complaintDisputes):   " << flag("Check5") << "\n"
-                << "处罚情况 (penalties):           " << flag("Check6") << "\n"
+            // The facts as lumora --check prints them.
+            out << CheckReport::FactLines(form.readFacts()).join(u'\n') << "\n"
                 << "专家建议 (advice): "
                 << form.findChild<QPlainTextEdit *>(QStringLiteral("Text10"))->toPlainText()
                 << Qt::endl;
