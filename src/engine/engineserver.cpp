@@ -77,6 +77,9 @@ void EngineServer::handle(const Message &message)
     case Kind::PageLimit:
         m_pageLimit.setInterval(qMax(1, message.milliseconds));
         return;
+    case Kind::Rest:
+        m_engine->rest();
+        return;
     default:
         return; // the helper's own messages never come back
     }

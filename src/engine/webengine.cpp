@@ -217,13 +217,17 @@ void WebEngine::report(const DocumentSnapshot &snapshot)
 {
     m_state = State::Idle;
     m_page->gate().finish();
-    // Nobody asked for another load: the page is on its own until the next,
-    // and what the lookup's pages left behind is collected meanwhile.
-    auto leaveAlone = unlessMovedOn([this] {
-        m_state = State::LeftAlone;
-        m_page->runJavaScript(QStringLiteral("typeof gc === 'function' && gc()"),
-                              QWebEngineScript::ApplicationWorld);
-    });
+    // Nobody asked for another load: the page is on its own until the next.
+    auto leaveAlone = unlessMovedOn([this] { m_state = State::LeftAlone; });
     m_report(m_generation, snapshot);
     leaveAlone();
+}
+
+void WebEngine::rest()
+{
+    // What the lookup's pages left behind is collected once the lookup is
+    // over, not between its pages, each of which would wait for it.
+    if (m_page && m_state == State::LeftAlone)
+        m_page->runJavaScript(QStringLiteral("typeof gc === 'function' && gc()"),
+                              QWebEngineScript::ApplicationWorld);
 }

@@ -37,6 +37,8 @@ public:
     void navigate(quint64 generation, const QUrl &address);
     // Whatever the page does is given up; nothing more is reported for it.
     void stop(quint64 generation);
+    // The lookup is over: the page left alone gives back what it can.
+    void rest();
 
 private:
     enum class State {

@@ -50,6 +50,7 @@ bool decode(const QByteArray &payload, Message *m)
         in >> m->reason;
         break;
     case Kind::Stop:
+    case Kind::Rest:
     case Kind::Failed:
         break;
     default:
@@ -84,6 +85,7 @@ QByteArray Encode(const Message &m)
         out << m.reason;
         break;
     case Kind::Stop:
+    case Kind::Rest:
     case Kind::Failed:
         break;
     }

@@ -25,6 +25,7 @@ enum class Kind : quint8 {
     Navigate = 1, // load address; answered, under the same id, by Complete or Failed
     Stop,         // give up what the page does; answered by Failed under this id
     PageLimit,    // a load not complete after this many milliseconds has failed
+    Rest,         // the lookup is over: the page left alone may be cleaned up
     // From the helper.
     Hello,    // the engine is ready; version
     Complete, // the load of id is complete; its snapshot

@@ -234,7 +234,15 @@ void HelperBrowser::handle(const Message &message)
                 snapshot = DocumentSnapshot();
                 snapshot.loadFailed = true;
             }
+            const quint64 before = m_id;
             emit DocumentComplete(snapshot);
+            // The lookup goes on from its handler or not at all: when it
+            // asked for nothing, it is over, and the page may rest.
+            if (m_id == before && m_ready) {
+                Message rest;
+                rest.kind = Kind::Rest;
+                send(rest);
+            }
         }
         return;
     case Kind::Gone:

@@ -80,6 +80,7 @@ void TstEngineProtocol::eachMessageArrivesWhole_data()
     gone.reason = QStringLiteral("the window said something unreadable");
     QTest::newRow("navigate") << navigate;
     QTest::newRow("stop") << message(Kind::Stop, 8);
+    QTest::newRow("rest") << message(Kind::Rest, 0);
     QTest::newRow("page limit") << limit;
     QTest::newRow("hello") << hello;
     QTest::newRow("complete") << complete;
