@@ -3,13 +3,13 @@
 // Two hundred lookups in a row in one process: every one right, and no trend
 // in the memory of the program once the browser engine has warmed up.
 //
-// The program's process holds everything of Lumora's: the window, the
-// bridge, every page read, and the engine's own browser side; it is held to
-// a tight trend. The engine's page processes hold the pages, each document
-// with its own scripts' worlds; their heaps rise and fall in steps of the
-// script engine's own choosing (once by 27 MB at the 180th lookup and back),
-// so the whole tree is held to a looser one, which only a lookup's pages
-// kept for good reach.
+// The program's process holds the window, the lookup and every page read as
+// it reached the window; it is held to a tight trend. The engine's helper
+// holds the engine's own browser side, and its page processes hold the
+// pages, each document with its own scripts' worlds; their heaps rise and
+// fall in steps of the script engine's own choosing (once by 27 MB at the
+// 180th lookup and back), so the whole tree is held to a looser one, which
+// only a lookup's pages kept for good reach.
 #include "e2esupport.h"
 
 #include <QDir>
@@ -25,10 +25,10 @@ constexpr int kWarmUp = 50;
 // the page processes: the memory that stays is the lowest of a window
 // longer than that.
 constexpr int kWindow = 25;
-// The engine's browser side alone grows by about 7 to 10 KiB a lookup (a
-// bare browser view loading and reading the same pages, in its own
-// program, grows as much): the bound allows twice that. Keeping every page
-// read in a list makes it 32.
+// The program's process grew by about 7 to 10 KiB a lookup while it held
+// the engine's browser side (a bare browser view loading and reading the
+// same pages, in its own program, grows as much): the bound allows twice
+// that. Keeping every page read in a list makes it 32.
 constexpr double kBoundKiB = 16.0;
 // The whole tree: 6 to 10 KiB a lookup on Qt 6.4 and 6.8. The pages of every
 // lookup left to the script engine's own collection, on Qt 6.8, made it
@@ -37,10 +37,11 @@ constexpr double kTreeBoundKiB = 256.0;
 
 struct Resident {
     qint64 program = 0; // KiB of this process
+    qint64 helper = 0;  // KiB of the engine's helper
     qint64 tree = 0;    // KiB of this process and every process below it
 };
 
-Resident residentKiB()
+Resident residentKiB(int helper)
 {
     QHash<int, int> parentOf;
     QHash<int, qint64> rss;
@@ -63,6 +64,7 @@ Resident residentKiB()
     const int self = int(QCoreApplication::applicationPid());
     Resident r;
     r.program = rss.value(self);
+    r.helper = rss.value(helper);
     for (auto it = rss.cbegin(); it != rss.cend(); ++it) {
         for (int p = it.key(); p > 1; p = parentOf.value(p, 0)) {
             if (p == self) {
@@ -131,15 +133,22 @@ void TstE2eLoad::twoHundredLookups()
     auto *credit = w.get<QLineEdit>("Text9");
     auto *good = w.get<QLineEdit>("Text7");
     QList<QPointF> program;
+    QList<QPointF> helper;
     QList<QPointF> tree;
+    qint64 helperId = 0;
     for (int i = 1; i <= kLookups; ++i) {
         const SampleShop &shop = shops[i % shops.size()];
         w.lookUp(shop.nick, 30000);
         QCOMPARE(credit->text(), shop.expect.sellerCredit);
         QCOMPARE(good->text(), shop.expect.recentGoodRatings);
         if (i > kWarmUp) {
-            const Resident r = residentKiB();
+            // One helper for all of them: none is ended on the way.
+            if (i == kWarmUp + 1)
+                helperId = w.browser->helperId();
+            QCOMPARE(w.browser->helperId(), helperId);
+            const Resident r = residentKiB(int(helperId));
             keepLowest(&program, i, r.program);
+            keepLowest(&helper, i, r.helper);
             keepLowest(&tree, i, r.tree);
         }
     }
@@ -152,8 +161,15 @@ void TstE2eLoad::twoHundredLookups()
     const double slope = trend(program);
     qInfo("the program: %s; trend %.1f KiB a lookup (bound %.1f)", qPrintable(shown(program)),
           slope, kBoundKiB);
+    const double helperSlope = trend(helper);
+    qInfo("the engine's helper: %s; trend %.1f KiB a lookup (bound %.1f)",
+          qPrintable(shown(helper)), helperSlope, kBoundKiB);
     QVERIFY2(slope < kBoundKiB,
              qPrintable(QStringLiteral("the program: %1 KiB a lookup").arg(slope, 0, 'f', 1)));
+    QVERIFY2(
+        helperSlope < kBoundKiB,
+        qPrintable(
+            QStringLiteral("the engine's helper: %1 KiB a lookup").arg(helperSlope, 0, 'f', 1)));
     QVERIFY2(treeSlope < kTreeBoundKiB,
              qPrintable(QStringLiteral("the tree: %1 KiB a lookup").arg(treeSlope, 0, 'f', 1)));
 }
