@@ -1,19 +1,22 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
 // Extraction: a rating page with 32,767 links and about 1 MB of body text.
-// Lumora's time from the page's loadFinished to the advice written, against
-// the snapshot alone (the snapshot script run on the same page and its
-// result parsed) as the floor; and the handlers alone on a prepared
-// snapshot. The pages come from a small loopback server of this program,
-// reached as the browser's HTTP proxy.
+// Lumora's rating step, from the shop page's snapshot back in the window (when
+// the lookup asks for the rating page) to the advice written, against the
+// floor: the same engine, in this process, loading the rating page after the
+// same two pages and reading it with the same snapshot script, its result
+// parsed. Lumora's step carries the page's snapshot from the engine's helper
+// to the window as well. And the handlers alone on a prepared snapshot. The
+// pages come from a small loopback server of this program, reached as the
+// browser's HTTP proxy.
 //
 //   bench_extraction [--rounds N]
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "benchcommon.h"
+#include "engine/snapshotscript.h"
+#include "lookup/helperbrowser.h"
 #include "lookup/linktests.h"
-#include "lookup/modulebrowser.h"
-#include "lookup/snapshotscript.h"
 #include "marketplace/marketplace.h"
 #include "marketplace/pages.h"
 #include "pageserver.h"
@@ -25,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -98,17 +100,16 @@ private:
 };
 
 struct Times {
-    double loaded = -1;   // ms from the start to the rating page's loadFinished
+    double asked = -1;    // ms from the start to the shop page's snapshot back
     double snapshot = -1; // ms from the start to the rating page's snapshot back
     double written = -1;  // ms from the start to the advice written
 };
 
 class LumoraSide {
 public:
-    LumoraSide(const QUrl &ratingPage)
-        : m_ratingPage(ratingPage), m_tapped(tapSnapshots()), m_form(&m_browser)
+    LumoraSide() : m_tapped(tapSnapshots()), m_form(&m_browser)
     {
-        QObject::connect(&m_form, &Form1::firstPainted, &m_browser, &ModuleBrowser::warmUp);
+        QObject::connect(&m_form, &Form1::firstPainted, &m_browser, &HelperBrowser::warmUp);
         m_form.setPageTimeout(kTimeoutMs);
         m_form.show();
         ErrorBox::SetHandler([this](QWidget *, const QString &text) {
@@ -132,10 +133,9 @@ public:
         m_t0 = Bench::nowNs();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        m_pages = 0;
         QApplication::sendEvent(m_name, &press);
         QApplication::sendEvent(m_name, &release);
-        // The browser view exists from the first Navigate on.
-        watchPages();
         m_wait.exec();
         m_t0 = 0;
         return m_times;
@@ -144,41 +144,23 @@ public:
     Form1 &form() { return m_form; }
 
 private:
-    // Notes when the rating page's snapshot is back, before the window
-    // handles it: connected ahead of the window.
+    // Notes when the shop page's and the rating page's snapshots are back,
+    // before the window handles them: connected ahead of the window.
     bool tapSnapshots()
     {
         QObject::connect(&m_browser, &Browser::DocumentComplete, [this] {
-            if (m_t0 && m_times.loaded >= 0 && m_times.snapshot < 0)
+            if (!m_t0)
+                return;
+            ++m_pages;
+            if (m_pages == 2)
+                m_times.asked = Bench::msSince(m_t0);
+            else if (m_pages == 3)
                 m_times.snapshot = Bench::msSince(m_t0);
         });
         return true;
     }
 
-    void watchPages()
-    {
-        if (m_watched)
-            return;
-        auto *view = m_form.findChild<QWebEngineView *>();
-        if (!view)
-            return;
-        m_watched = true;
-        // loadFinished comes before loadingChanged, which the lookup's
-        // browser reads the page on; both are watched, the earlier counts.
-        const auto finished = [this, view] {
-            if (m_t0 && m_times.loaded < 0 && view->url() == m_ratingPage)
-                m_times.loaded = Bench::msSince(m_t0);
-        };
-        QObject::connect(view->page(), &QWebEnginePage::loadFinished, finished);
-        QObject::connect(view->page(), &QWebEnginePage::loadingChanged,
-                         [finished](const QWebEngineLoadingInfo &info) {
-                             if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-                                 finished();
-                         });
-    }
-
-    QUrl m_ratingPage;
-    ModuleBrowser m_browser{QStringList{QStringLiteral(LUMORA_MODULE_BUILD_DIR)}};
+    HelperBrowser m_browser{QStringList{QStringLiteral(LUMORA_ENGINE_BUILD_DIR)}};
     bool m_tapped;
     Form1 m_form;
     QLineEdit *m_name = nullptr;
@@ -186,10 +168,11 @@ private:
     Wait m_wait;
     Times m_times;
     qint64 m_t0 = 0;
-    bool m_watched = false;
+    int m_pages = 0;
 };
 
 struct SnapshotTimes {
+    double asked = -1;  // ms from the start to the rating page's load asked for
     double loaded = -1; // ms from the start to the rating page's loadFinished
     double script = -1; // ms from loadFinished to the script's result
     double parse = -1;  // ms to parse the result
@@ -219,15 +202,17 @@ public:
                 return;
             }
             if (++m_next < m_pages.size()) {
+                if (m_next == m_pages.size() - 1)
+                    m_times.asked = Bench::msSince(m_t0);
                 m_view->load(m_pages[m_next]);
                 return;
             }
             const qint64 loaded = Bench::nowNs();
             m_times.loaded = double(loaded - m_t0) / 1e6;
-            m_view->page()->runJavaScript(Lookup::SnapshotScript(),
+            m_view->page()->runJavaScript(Engine::SnapshotScript(),
                                           [this, loaded](const QVariant &result) {
                                               const qint64 got = Bench::nowNs();
-                                              m_times.snapshot = Lookup::ParseSnapshot(result);
+                                              m_times.snapshot = Engine::ParseSnapshot(result);
                                               m_times.parse = Bench::msSince(got);
                                               m_times.script = double(got - loaded) / 1e6;
                                               m_wait.done();
@@ -291,29 +276,28 @@ int main(int argc, char *argv[])
     if (at > 0 && at + 1 < args.size())
         rounds = qMax(1, args[at + 1].toInt());
 
-    LumoraSide lumora(ratingPage);
+    LumoraSide lumora;
     FloorSide floor({Lookup::SearchAddress(kNick), QUrl(shop.shopUrl()), ratingPage});
     lumora.lookUp();
     SnapshotTimes last = floor.load();
 
-    QList<double> whole, oursSnapshot, oursHandlers, snapshot, script, parse, loadOurs, loadFloor;
+    QList<double> whole, oursSnapshot, oursHandlers, step, load, script, parse;
     for (int round = 0; round < rounds; ++round) {
         for (int k = 0; k < 2; ++k) {
             if ((round + k) % 2 == 0) {
                 const Times t = lumora.lookUp();
-                if (t.loaded >= 0 && t.written >= 0) {
-                    whole << t.written - t.loaded;
-                    oursSnapshot << t.snapshot - t.loaded;
+                if (t.asked >= 0 && t.snapshot >= 0 && t.written >= 0) {
+                    whole << t.written - t.asked;
+                    oursSnapshot << t.snapshot - t.asked;
                     oursHandlers << t.written - t.snapshot;
-                    loadOurs << t.loaded;
                 }
             } else {
                 const SnapshotTimes t = floor.load();
                 if (t.parse >= 0) {
-                    snapshot << t.script + t.parse;
+                    step << t.loaded - t.asked + t.script + t.parse;
+                    load << t.loaded - t.asked;
                     script << t.script;
                     parse << t.parse;
-                    loadFloor << t.loaded;
                     last = t;
                 }
             }
@@ -338,24 +322,23 @@ int main(int argc, char *argv[])
             .arg(last.snapshot.linkHrefs.size())
             .arg(last.snapshot.bodyText.size())
             .arg(last.snapshot.anchorTexts.size()));
-    Bench::say(QStringLiteral("rating page loaded, ms after the start (both walk search, shop, "
-                              "rating): lumora %1, floor %2")
-                   .arg(Bench::fmt(Bench::median(loadOurs)), Bench::fmt(Bench::median(loadFloor))));
-    Bench::say(QStringLiteral("lumora, loadFinished to advice:  %1 ms (%2 of %3 lookups ended): "
-                              "snapshot back after %4 ms, then the handlers %5 ms")
+    Bench::say(QStringLiteral("lumora, rating page asked for to advice: %1 ms (%2 of %3 lookups "
+                              "ended): snapshot back in the window after %4 ms, then the "
+                              "handlers %5 ms")
                    .arg(Bench::fmt(Bench::median(whole)))
                    .arg(whole.size())
                    .arg(rounds)
                    .arg(Bench::fmt(Bench::median(oursSnapshot)),
                         Bench::fmt(Bench::median(oursHandlers), 2)));
-    Bench::say(QStringLiteral("floor, snapshot alone:           %1 ms (script %2 ms + parse %3 ms)")
-                   .arg(Bench::fmt(Bench::median(snapshot)), Bench::fmt(Bench::median(script)),
-                        Bench::fmt(Bench::median(parse))));
+    Bench::say(QStringLiteral("floor, the rating page loaded and read: %1 ms (load %2 ms + script "
+                              "%3 ms + parse %4 ms)")
+                   .arg(Bench::fmt(Bench::median(step)), Bench::fmt(Bench::median(load)),
+                        Bench::fmt(Bench::median(script)), Bench::fmt(Bench::median(parse))));
     Bench::say(
         QStringLiteral("handlers alone (ExtractShopFacts with Command13_Click): %1 ms%2")
             .arg(Bench::fmt(Bench::median(handlers), 2),
                  boxes.isEmpty() ? QString() : QStringLiteral(" (boxes: %1)").arg(boxes.first())));
-    Bench::printResult(QStringLiteral("extraction"), Bench::median(whole), Bench::median(snapshot),
+    Bench::printResult(QStringLiteral("extraction"), Bench::median(whole), Bench::median(step),
                        QStringLiteral("<=1.2"), QStringLiteral("ms"));
     Bench::say(QStringLiteral("RESULT handlers value=%1ms goal=<10ms")
                    .arg(Bench::fmt(Bench::median(handlers), 2)));

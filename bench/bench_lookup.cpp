@@ -12,13 +12,17 @@
 // of the same run. The page's process is replaced when that lookup ends, so
 // the next one pays for a fresh process and nothing more.
 //
-//   bench_lookup [--rounds N] [--recovery-rounds N]
+// After the idle period: the engine's helper has ended; the first key of a
+// name starts it again, the name takes a second to type, then Enter. That
+// lookup, against the ordinary ones of the same run.
+//
+//   bench_lookup [--rounds N] [--recovery-rounds N] [--idle-rounds N]
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "benchcommon.h"
+#include "engine/snapshotscript.h"
+#include "lookup/helperbrowser.h"
 #include "lookup/linktests.h"
-#include "lookup/modulebrowser.h"
-#include "lookup/snapshotscript.h"
 #include "marketplace/marketplace.h"
 
 #include <QApplication>
@@ -57,7 +61,7 @@ public:
     {
         m_timeout.setSingleShot(true);
         QObject::connect(&m_timeout, &QTimer::timeout, &m_loop, &QEventLoop::quit);
-        QObject::connect(&m_form, &Form1::firstPainted, &m_browser, &ModuleBrowser::warmUp);
+        QObject::connect(&m_form, &Form1::firstPainted, &m_browser, &HelperBrowser::warmUp);
         m_form.show();
         ErrorBox::SetHandler([this](QWidget *, const QString &text) {
             m_error = text;
@@ -76,9 +80,24 @@ public:
     void setPageLimit(int ms) { m_form.setPageTimeout(ms); }
     QString error() const { return m_error; }
 
+    // The helper ends as after the idle period; the first key of nick
+    // starts it again, the rest of the name takes typingMs, then Enter.
+    Round afterIdle(int typingMs, const QString &nick = kNick)
+    {
+        m_browser.setIdleLimit(1);
+        while (m_browser.helperId() != 0)
+            pause(10);
+        m_browser.setIdleLimit(HelperBrowser::kIdleLimitMs);
+        m_name->clear();
+        m_name->setFocus();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, nick.left(1));
+        QApplication::sendEvent(m_name, &key);
+        pause(typingMs);
+        return lookUp(nick);
+    }
+
     Round lookUp(const QString &nick = kNick)
     {
-        watchPages();
         m_round = Round();
         m_error.clear();
         m_name->setText(nick);
@@ -97,6 +116,13 @@ public:
     }
 
 private:
+    void pause(int ms)
+    {
+        QEventLoop wait;
+        QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+
     // Notes when each page's snapshot is back, before the window handles
     // it: connected ahead of the window.
     bool tapSnapshots()
@@ -108,28 +134,7 @@ private:
         return true;
     }
 
-    // The lookup's browser view exists once the engine has started; every
-    // finished page is noted, for the break-down, whichever page the view
-    // holds.
-    void watchPages()
-    {
-        if (m_watched)
-            return;
-        auto *view = m_form.findChild<QWebEngineView *>();
-        if (!view)
-            return;
-        m_watched = true;
-        QObject::connect(view, &QWebEngineView::loadStarted, [this] {
-            if (m_t0)
-                m_round.started << Bench::msSince(m_t0);
-        });
-        QObject::connect(view, &QWebEngineView::loadFinished, [this](bool) {
-            if (m_t0)
-                m_round.pages << Bench::msSince(m_t0);
-        });
-    }
-
-    ModuleBrowser m_browser{QStringList{QStringLiteral(LUMORA_MODULE_BUILD_DIR)}};
+    HelperBrowser m_browser{QStringList{QStringLiteral(LUMORA_ENGINE_BUILD_DIR)}};
     bool m_tapped;
     Form1 m_form;
     QLineEdit *m_name = nullptr;
@@ -139,7 +144,6 @@ private:
     Round m_round;
     QString m_error;
     qint64 m_t0 = 0;
-    bool m_watched = false;
 };
 
 class FloorSide {
@@ -173,11 +177,11 @@ public:
                 return;
             }
             m_view->page()->runJavaScript(
-                Lookup::SnapshotScript(), QWebEngineScript::ApplicationWorld,
+                Engine::SnapshotScript(), QWebEngineScript::ApplicationWorld,
                 [this](const QVariant &result) {
                     if (!m_t0)
                         return;
-                    if (!Lookup::ParseSnapshot(result).hasBody)
+                    if (!Engine::ParseSnapshot(result).hasBody)
                         Bench::say(QStringLiteral("floor: a page could not be read"));
                     m_round.snapshots << Bench::msSince(m_t0);
                     next();
@@ -268,6 +272,7 @@ int main(int argc, char *argv[])
     };
     const int rounds = count(QStringLiteral("--rounds"), 40);
     const int recoveryRounds = count(QStringLiteral("--recovery-rounds"), 10);
+    const int idleRounds = count(QStringLiteral("--idle-rounds"), 10);
 
     const SampleShop shop = Marketplace::sampleShop(kNick);
     const QList<QUrl> pages = {Lookup::SearchAddress(kNick), QUrl(shop.shopUrl()),
@@ -306,6 +311,14 @@ int main(int argc, char *argv[])
         if (r.total >= 0)
             recovered << r.total;
     }
+    lumora.setPageLimit(30000);
+    // After the idle period, with a name that takes a second to type.
+    QList<double> afterIdle;
+    for (int round = 0; round < idleRounds; ++round) {
+        const Round r = lumora.afterIdle(1000);
+        if (r.total >= 0)
+            afterIdle << r.total;
+    }
     Bench::say(QStringLiteral("\n== lookup of %1 over the sample marketplace: %2 rounds ==")
                    .arg(kNick)
                    .arg(rounds));
@@ -333,6 +346,14 @@ int main(int argc, char *argv[])
                    .arg(recoveryRounds));
     Bench::printResult(QStringLiteral("recovery"), Bench::median(recovered),
                        Bench::median(totals[0]), QStringLiteral("<=3.0"), QStringLiteral("ms"));
+    Bench::say(QStringLiteral("lumora, Enter to advice after the idle period, the helper started "
+                              "by the first key a second before Enter: %1 ms (%2 of %3 lookups "
+                              "ended)")
+                   .arg(Bench::fmt(Bench::median(afterIdle)))
+                   .arg(afterIdle.size())
+                   .arg(idleRounds));
+    Bench::printResult(QStringLiteral("after-idle"), Bench::median(afterIdle),
+                       Bench::median(totals[0]), QStringLiteral("<=1.5"), QStringLiteral("ms"));
     ErrorBox::SetHandler({});
     return 0;
 }

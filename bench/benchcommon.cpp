@@ -98,7 +98,10 @@ TreeMemory treeMemory(pid_t root)
         if (pid == root)
             m.rootHwmKb = field(status, "VmHWM");
         m.rssKb += field(status, "VmRSS");
-        m.pssKb += field(readAll(QStringLiteral("/proc/%1/smaps_rollup").arg(pid)), "Pss");
+        const qint64 pss = field(readAll(QStringLiteral("/proc/%1/smaps_rollup").arg(pid)), "Pss");
+        m.pssKb += pss;
+        if (pid == root)
+            m.rootPssKb = pss;
         todo += children.value(pid);
     }
     return m;

@@ -26,6 +26,7 @@ struct TreeMemory {
     qint64 rssKb = 0;     // sum of every process's VmRSS now
     qint64 pssKb = 0;     // sum of every process's Pss now (shared pages divided)
     qint64 rootHwmKb = 0; // VmHWM of the root process alone
+    qint64 rootPssKb = 0; // Pss of the root process alone
 };
 TreeMemory treeMemory(pid_t root);
 

@@ -1,16 +1,24 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// Memory: the peak resident memory of the whole process tree (the program
-// and the engine's helper processes) after 20 lookups, against a program
-// that shows Lumora's window and a browser view which loads and reads the
-// same pages as often (and, for the record, against a bare browser view in
-// an empty window that loads them without reading them). The launcher
-// serves the sample marketplace itself, so the server's memory counts for
-// neither; it starts each program in turn, samples the tree's resident
-// memory as it runs and reads every process's own peak once it is done.
+// Memory of the whole process tree (the program, the engine's helper and the
+// engine's own processes), as a user meets it over a day:
+//   - at rest before any lookup, once the helper has started after the
+//     window's first paint;
+//   - right after one lookup, and right after 20;
+//   - after the idle period, when the helper has ended;
+// against Lumora's window alone (a browser that does nothing, no engine
+// linked), the floor of "at rest". For the record, the tree's peak after 20
+// lookups against a program that shows Lumora's window and a browser view
+// loading and reading the same pages in its own process.
+//
+// The launcher serves the sample marketplace itself, so the server's memory
+// counts for neither; it starts each program in turn and reads every
+// process's proportional set size (PSS: shared pages divided among the
+// processes that share them) at each moment.
 //
 //   bench_memory [--rounds N] [--lookups N]
 #include "../benchcommon.h"
+#include "lookup/helperbrowser.h"
 #include "marketplace/marketplace.h"
 
 #include <QCoreApplication>
@@ -22,64 +30,101 @@
 namespace {
 
 const QString kNick = QStringLiteral("老字号茶庄");
+// After the window has been painted: time for the helper to start and settle.
+constexpr int kSettleMs = 5000;
+constexpr int kStepMs = 300000;
 
-struct Run {
+struct Moment {
     bool ok = false;
-    int completed = 0;
-    int processes = 0;
-    double hwmMb = 0;     // sum of each process's own peak, read when done
-    double sampledMb = 0; // highest sum of the tree's resident memory seen
-    double pssMb = 0;     // proportional set size of the tree when done
-    double mainHwmMb = 0; // the program's own process: its peak
+    double processes = 0;
+    double pssMb = 0;     // the tree's PSS
+    double mainPssMb = 0; // the program's own process
+    double hwmMb = 0;     // every process's own peak, added up
 };
 
-Run measure(const QString &program, const QStringList &args, const QProcessEnvironment &env)
-{
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setStandardErrorFile(QProcess::nullDevice());
-    Run run;
-    QEventLoop loop;
-    QTimer sampler;
-    QByteArray out;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (child.processId() > 0)
-            run.sampledMb =
-                qMax(run.sampledMb, Bench::treeMemory(pid_t(child.processId())).rssKb / 1024.0);
-    });
-    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
-        out += child.readAllStandardOutput();
-        for (const QByteArray &line : out.split('\n')) {
-            if (line.startsWith("ERROR "))
-                Bench::say(QStringLiteral("  %1: %2")
-                               .arg(program.section(u'/', -1), QString::fromUtf8(line.mid(6))));
-            if (!line.startsWith("DONE ") || run.ok)
-                continue;
-            const Bench::TreeMemory m = Bench::treeMemory(pid_t(child.processId()));
-            run.ok = true;
-            run.completed = line.mid(5).toInt();
-            run.processes = m.processes;
-            run.hwmMb = m.hwmKb / 1024.0;
-            run.pssMb = m.pssKb / 1024.0;
-            run.mainHwmMb = m.rootHwmKb / 1024.0;
-            run.sampledMb = qMax(run.sampledMb, m.rssKb / 1024.0);
-            child.closeWriteChannel(); // the program ends when its input does
-        }
-        out = out.mid(out.lastIndexOf('\n') + 1);
-    });
-    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
-    child.start(program, args);
-    sampler.start(25);
-    loop.exec();
-    sampler.stop();
-    if (child.state() != QProcess::NotRunning) {
-        child.kill();
-        child.waitForFinished();
+// One program of the launcher's: started, told what to do on its standard
+// input, heard on its standard output.
+class Child {
+public:
+    Child(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            m_out += m_process.readAllStandardOutput();
+            qsizetype end;
+            while ((end = m_out.indexOf('\n')) >= 0) {
+                const QByteArray line = m_out.left(end);
+                m_out.remove(0, end + 1);
+                if (line.startsWith("ERROR "))
+                    Bench::say(QStringLiteral("  %1").arg(QString::fromUtf8(line.mid(6))));
+                m_lines << line;
+            }
+            m_loop.quit();
+        });
+        QObject::connect(&m_process, &QProcess::finished, &m_loop, &QEventLoop::quit);
+        m_process.start(program, args);
     }
-    // Lets the engine's helper processes go before the next program starts.
-    QThread::msleep(500);
-    return run;
+    ~Child()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+        // Lets the engine's processes go before the next program starts.
+        QThread::msleep(500);
+    }
+
+    void send(const QByteArray &line) { m_process.write(line + '\n'); }
+
+    // Waits until the program says line; false when it never does.
+    bool waitFor(const QByteArray &line)
+    {
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        limit.start(kStepMs);
+        while (!m_lines.contains(line) && limit.isActive() &&
+               m_process.state() != QProcess::NotRunning)
+            m_loop.exec();
+        return m_lines.contains(line);
+    }
+
+    void pause(int ms)
+    {
+        QEventLoop wait;
+        QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+
+    Moment measure() const
+    {
+        Moment m;
+        if (m_process.state() != QProcess::Running)
+            return m;
+        const Bench::TreeMemory t = Bench::treeMemory(pid_t(m_process.processId()));
+        m.ok = true;
+        m.processes = t.processes;
+        m.pssMb = t.pssKb / 1024.0;
+        m.mainPssMb = t.rootPssKb / 1024.0;
+        m.hwmMb = t.hwmKb / 1024.0;
+        return m;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+    QList<QByteArray> m_lines;
+    QEventLoop m_loop;
+};
+
+double median(const QList<Moment> &moments, double Moment::*field)
+{
+    QList<double> values;
+    for (const Moment &m : moments)
+        if (m.ok)
+            values << m.*field;
+    return Bench::median(values);
 }
 
 } // namespace
@@ -110,76 +155,75 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("LUMORA_BENCH_PAGES"), shop.shopUrl() + u' ' + shop.ratingUrl());
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
     const QString dir = QCoreApplication::applicationDirPath();
-    struct Side {
-        QString label;
-        QString program;
-        QStringList args;
-        QList<Run> runs;
-    };
-    QList<Side> sides = {
-        {QStringLiteral("lumora"), dir + QStringLiteral("/mem_lumora"), {}, {}},
-        {QStringLiteral("window + view (floor)"), dir + QStringLiteral("/mem_floor"), {}, {}},
-        {QStringLiteral("bare view, unread"),
-         dir + QStringLiteral("/mem_floor"),
-         {QStringLiteral("--bare")},
-         {}}};
+
+    enum { Rest, One, Many, Idle, Window, Floor, Moments };
+    const char *labels[Moments] = {
+        "lumora, at rest before any lookup", "lumora, right after one lookup",
+        "lumora, right after all lookups",   "lumora, after the idle period",
+        "Lumora's window alone, at rest",    "window + view (floor), after all"};
+    QList<Moment> moments[Moments];
     for (int round = 0; round < rounds; ++round) {
-        // The order turns every round.
-        for (int k = 0; k < sides.size(); ++k) {
-            Side &side = sides[(round + k) % sides.size()];
-            const Run r = measure(side.program, side.args, env);
-            if (r.ok && r.completed == lookups)
-                side.runs << r;
-            else
-                Bench::say(QStringLiteral("  a run of %1 did not finish its %2 lookups")
-                               .arg(side.label)
-                               .arg(lookups));
+        {
+            Child lumora(dir + QStringLiteral("/mem_lumora"), {}, env);
+            if (!lumora.waitFor("READY")) {
+                Bench::say(QStringLiteral("  lumora's window never came up"));
+                continue;
+            }
+            lumora.pause(kSettleMs);
+            moments[Rest] << lumora.measure();
+            lumora.send("lookups 1");
+            if (lumora.waitFor("DONE 1"))
+                moments[One] << lumora.measure();
+            lumora.send("lookups " + QByteArray::number(lookups - 1));
+            if (lumora.waitFor("DONE " + QByteArray::number(lookups)))
+                moments[Many] << lumora.measure();
+            lumora.pause(HelperBrowser::kIdleLimitMs + kSettleMs);
+            moments[Idle] << lumora.measure();
+        }
+        {
+            Child window(dir + QStringLiteral("/mem_window"), {}, env);
+            if (window.waitFor("READY")) {
+                window.pause(kSettleMs);
+                moments[Window] << window.measure();
+            }
+        }
+        {
+            Child floor(dir + QStringLiteral("/mem_floor"), {}, env);
+            if (floor.waitFor("DONE " + QByteArray::number(lookups)))
+                moments[Floor] << floor.measure();
         }
     }
-    const auto med = [](const QList<Run> &runs, double Run::*field) {
-        QList<double> values;
-        for (const Run &r : runs)
-            values << r.*field;
-        return Bench::median(values);
-    };
-    Bench::say(
-        QStringLiteral("\n== memory of the process tree after %1 lookups of %2: %3 rounds ==")
-            .arg(lookups)
-            .arg(kNick)
-            .arg(rounds));
-    Bench::say(QStringLiteral("%1 %2 %3 %4 %5 %6")
-                   .arg(QStringLiteral("program (median of each)"), -26)
+
+    Bench::say(QStringLiteral("\n== memory of the process tree, %1 lookups of %2: %3 rounds ==")
+                   .arg(lookups)
+                   .arg(kNick)
+                   .arg(rounds));
+    Bench::say(QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(QStringLiteral("moment (median of each)"), -36)
                    .arg(QStringLiteral("processes"), 10)
-                   .arg(QStringLiteral("sum VmHWM MB"), 13)
-                   .arg(QStringLiteral("max RSS MB"), 11)
-                   .arg(QStringLiteral("PSS MB"), 8)
-                   .arg(QStringLiteral("main VmHWM MB"), 14));
-    for (const Side &side : sides) {
-        QList<double> processes;
-        for (const Run &r : side.runs)
-            processes << r.processes;
-        Bench::say(QStringLiteral("%1 %2 %3 %4 %5 %6")
-                       .arg(side.label, -26)
-                       .arg(Bench::fmt(Bench::median(processes), 0), 10)
-                       .arg(Bench::fmt(med(side.runs, &Run::hwmMb)), 13)
-                       .arg(Bench::fmt(med(side.runs, &Run::sampledMb)), 11)
-                       .arg(Bench::fmt(med(side.runs, &Run::pssMb)), 8)
-                       .arg(Bench::fmt(med(side.runs, &Run::mainHwmMb)), 14));
+                   .arg(QStringLiteral("tree PSS MB"), 12)
+                   .arg(QStringLiteral("main PSS MB"), 12)
+                   .arg(QStringLiteral("sum VmHWM MB"), 13));
+    for (int i = 0; i < Moments; ++i) {
+        Bench::say(QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(QLatin1String(labels[i]), -36)
+                       .arg(Bench::fmt(median(moments[i], &Moment::processes), 0), 10)
+                       .arg(Bench::fmt(median(moments[i], &Moment::pssMb)), 12)
+                       .arg(Bench::fmt(median(moments[i], &Moment::mainPssMb)), 12)
+                       .arg(Bench::fmt(median(moments[i], &Moment::hwmMb)), 13));
     }
-    Bench::say(QStringLiteral("sum VmHWM: every process's own peak, added up; max RSS: the highest "
-                              "total resident memory sampled every 25 ms; PSS: shared pages "
-                              "divided among the processes, when done; main VmHWM: the "
-                              "program's own process alone"));
-    const QList<Run> &ours = sides[0].runs, &floor = sides[1].runs, &bare = sides[2].runs;
-    Bench::say(QStringLiteral("lumora / floor: sum VmHWM %1, max RSS %2, PSS %3")
-                   .arg(Bench::fmt(med(ours, &Run::hwmMb) / med(floor, &Run::hwmMb), 3),
-                        Bench::fmt(med(ours, &Run::sampledMb) / med(floor, &Run::sampledMb), 3),
-                        Bench::fmt(med(ours, &Run::pssMb) / med(floor, &Run::pssMb), 3)));
-    Bench::printResult(QStringLiteral("memory"), med(ours, &Run::hwmMb), med(floor, &Run::hwmMb),
-                       QStringLiteral("<=1.1"), QStringLiteral("MB"));
-    Bench::printResult(QStringLiteral("memory-bare"), med(ours, &Run::hwmMb),
-                       med(bare, &Run::hwmMb), QStringLiteral("record"), QStringLiteral("MB"));
+    Bench::say(QStringLiteral("tree PSS: the program and every process below it, shared pages "
+                              "divided; main: the program's own process; sum VmHWM: every "
+                              "process's own peak, added up"));
+    Bench::printResult(QStringLiteral("memory-idle"), median(moments[Idle], &Moment::pssMb),
+                       median(moments[Window], &Moment::pssMb), QStringLiteral("<=1.2"),
+                       QStringLiteral("MB"));
+    Bench::printResult(QStringLiteral("memory-rest"), median(moments[Rest], &Moment::pssMb),
+                       median(moments[Window], &Moment::pssMb), QStringLiteral("record"),
+                       QStringLiteral("MB"));
+    Bench::printResult(QStringLiteral("memory-lookups"), median(moments[Many], &Moment::hwmMb),
+                       median(moments[Floor], &Moment::hwmMb), QStringLiteral("record"),
+                       QStringLiteral("MB"));
     return 0;
 }

@@ -7,8 +7,8 @@
 //   mem_floor --bare   in an empty window of Lumora's size, reading nothing
 //                      (the floor before the window and the reading counted)
 #include "../windowfloor.h"
+#include "engine/snapshotscript.h"
 #include "lookup/linktests.h"
-#include "lookup/snapshotscript.h"
 #include "memchild.h"
 
 #include <QWebEnginePage>
@@ -61,9 +61,9 @@ int main(int argc, char *argv[])
             next();
             return;
         }
-        view->page()->runJavaScript(Lookup::SnapshotScript(), QWebEngineScript::ApplicationWorld,
+        view->page()->runJavaScript(Engine::SnapshotScript(), QWebEngineScript::ApplicationWorld,
                                     [&](const QVariant &result) {
-                                        if (!Lookup::ParseSnapshot(result).hasBody)
+                                        if (!Engine::ParseSnapshot(result).hasBody)
                                             MemChild::report(
                                                 QStringLiteral("ERROR a page was not read"));
                                         next();

@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// Linked into Lumora's own main(): once the window is up, looks up one shop
-// again and again by Enter in the name box, then reports DONE and waits.
+// Linked into Lumora's own main(): once the window is up, reports READY,
+// then takes its commands from standard input: "lookups N" looks up one shop
+// N times by Enter in the name box, then reports DONE N. The program ends
+// when its input closes.
 #include "app/errorbox.h"
 #include "memchild.h"
 
@@ -26,8 +28,9 @@ public:
     }
 
 private:
-    // Every 20 ms: once the search button is back, the last lookup is over
-    // and the next one starts with Enter in the name box.
+    // Every 20 ms: the window, once it is up; then, once the search button
+    // is back, the last lookup is over and the next one starts with Enter in
+    // the name box.
     void poll()
     {
         if (!m_name) {
@@ -37,16 +40,25 @@ private:
                 if (m_name && m_search)
                     break;
             }
-            if (!m_name || !m_search || !m_name->isVisible())
+            if (!m_name || !m_search || !m_name->isVisible()) {
+                m_name = nullptr;
                 return;
+            }
+            MemChild::report(QStringLiteral("READY"));
+            MemChild::takeCommands([this](const QString &command) {
+                if (command.startsWith(QLatin1String("lookups ")))
+                    m_wanted += command.mid(8).toInt();
+            });
         }
         if (!m_search->isEnabled())
             return;
-        if (m_started == MemChild::lookups()) {
-            m_poll.stop();
-            MemChild::doneThenWait(m_started);
-            return;
+        if (m_started > m_done) {
+            m_done = m_started;
+            if (m_done == m_wanted)
+                MemChild::report(QStringLiteral("DONE %1").arg(m_done));
         }
+        if (m_started == m_wanted)
+            return;
         ++m_started;
         m_name->setText(MemChild::nick());
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -56,7 +68,9 @@ private:
     QTimer m_poll;
     QLineEdit *m_name = nullptr;
     QPushButton *m_search = nullptr;
+    int m_wanted = 0;
     int m_started = 0;
+    int m_done = 0;
 };
 
 void installDriver()

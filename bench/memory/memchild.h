@@ -33,6 +33,30 @@ inline void report(const QString &line)
     std::fflush(stdout);
 }
 
+// Runs command for each line of standard input, and quits the program once
+// it closes.
+template <typename Command> inline void takeCommands(Command command)
+{
+    auto *stdinWatch =
+        new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, QCoreApplication::instance());
+    auto *pending = new QByteArray;
+    QObject::connect(stdinWatch, &QSocketNotifier::activated, [stdinWatch, pending, command] {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            stdinWatch->setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending->append(buffer, got);
+        qsizetype end;
+        while ((end = pending->indexOf('\n')) >= 0) {
+            command(QString::fromUtf8(pending->left(end)));
+            pending->remove(0, end + 1);
+        }
+    });
+}
+
 // Reports that the work is done and quits the program once standard input
 // closes.
 inline void doneThenWait(int completed)
