@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "windowtest.h"
 
+#include "lookup/engineprotocol.h"
 #include "lookup/helperbrowser.h"
 #include "lookup/messages.h"
 
@@ -719,9 +720,16 @@ void TstLookup::withoutTheEngineHelper_data()
         << QByteArray("#!/bin/sh\n") << (all & ~QFile::ExeOwner);
     QTest::newRow("a helper that is no program") << QByteArray("not a program") << all;
     QTest::newRow("a helper that ends at once") << QByteArray("#!/bin/sh\nexit 1\n") << all;
+    // A helper that says it is ready in a version of the protocol that is
+    // not the window's, then waits.
+    EngineProtocol::Message hello;
+    hello.kind = EngineProtocol::Kind::Hello;
+    hello.version = EngineProtocol::kVersion + 1;
+    QByteArray printed;
+    for (const char byte : EngineProtocol::Encode(hello))
+        printed += '\\' + QByteArray::number(quint8(byte), 8);
     QTest::newRow("a helper of another protocol")
-        << QByteArray("#!/bin/sh\nprintf '\\0\\0\\0\\015\\4\\0\\0\\0\\0\\0\\0\\0\\0"
-                      "\\0\\0\\0\\077'\nexec sleep 60\n")
+        << "#!/bin/sh\nprintf '" + printed + "'\nexec sleep 60\n"
         << all;
 }
 
