@@ -12,6 +12,7 @@
 #include "lookup/messages.h"
 #include "marketplace/marketplace.h"
 #include "marketplace/sampleshop.h"
+#include "windowfacts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,21 +58,22 @@ inline ShopFacts factsOf(const SampleExpectation &e)
             e.refundDisputes, e.complaintDisputes,  e.penalties};
 }
 
-// The nine fields hold the expected facts. Check QTest::currentTestFailed()
-// afterwards.
+// The nine fields hold the expected facts, each found by its own name.
+// Check QTest::currentTestFailed() afterwards.
 inline void compareFacts(QWidget *form, const ShopFacts &expected)
 {
-    for (const FactText &t : kFactTexts) {
+    for (const WindowFacts::Field &t : WindowFacts::kFields) {
         QVERIFY2(fieldText(form, t.control) == expected.*t.fact,
                  qPrintable(QStringLiteral("%1 holds \"%2\", expected \"%3\"")
                                 .arg(QLatin1String(t.control), fieldText(form, t.control),
                                      expected.*t.fact)));
     }
-    for (const FactFlag &f : kFactFlags) {
+    for (const WindowFacts::Box &f : WindowFacts::kBoxes) {
         const bool checked = form->findChild<QCheckBox *>(QLatin1String(f.control))->isChecked();
         QVERIFY2(checked == expected.*f.fact,
-                 qPrintable(QStringLiteral("%1 is %2")
-                                .arg(QLatin1String(f.control), checked ? "checked" : "unchecked")));
+                 qPrintable(QStringLiteral("%1 (%2) is %3")
+                                .arg(QLatin1String(f.control), QString::fromUtf8(f.caption),
+                                     checked ? "checked" : "unchecked")));
     }
 }
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "sealedprogram.h"
 
+#include "windowfacts.h"
+
 #include "evaluation/shopfacts.h"
 #include "lookup/messages.h"
 
@@ -61,9 +63,9 @@ QJsonObject factsOf(const SampleExpectation &e)
                           e.registeredOn,   e.consumerProtection, e.violations,
                           e.refundDisputes, e.complaintDisputes,  e.penalties};
     QJsonObject o;
-    for (const FactText &t : kFactTexts)
+    for (const WindowFacts::Field &t : WindowFacts::kFields)
         o[QLatin1String(t.control)] = facts.*t.fact;
-    for (const FactFlag &f : kFactFlags)
+    for (const WindowFacts::Box &f : WindowFacts::kBoxes)
         o[QLatin1String(f.control)] = facts.*f.fact;
     return o;
 }

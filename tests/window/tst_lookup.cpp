@@ -109,6 +109,8 @@ private slots:
     void slowPagesAreWaitedFor();
     void endingsUnlockInOrder_data();
     void endingsUnlockInOrder();
+    void eachFlagInItsOwnBox_data();
+    void eachFlagInItsOwnBox();
     void yearFromTheRatingPage_data();
     void yearFromTheRatingPage();
     void extractionLists();
@@ -498,6 +500,34 @@ void TstLookup::endingsUnlockInOrder()
     endWith(w, QStringLiteral("read"));
     QCOMPARE(w.facts(), kRatingPageFacts);
     QVERIFY(w.boxes.isEmpty());
+}
+
+void TstLookup::eachFlagInItsOwnBox_data()
+{
+    QTest::addColumn<QString>("missing"); // the one "all is well" phrase the page lacks
+    QTest::addColumn<QString>("flags");   // the boxes checked, as WindowFixture::flags() reads them
+    QTest::newRow("no deposit: 消费者保障服务 unchecked")
+        << QStringLiteral("卖家已提交保证金，加入消费者保障服务") << QString();
+    QTest::newRow("violations: 违规行为") << QStringLiteral("无违规行为") << "PV";
+    QTest::newRow("refund disputes: 退款纠纷") << QStringLiteral("天无退款纠纷") << "PR";
+    QTest::newRow("complaint disputes: 投诉纠纷") << QStringLiteral("天无投诉") << "PC";
+    QTest::newRow("penalties: 处罚情况")
+        << QStringLiteral("该会员遵守淘宝用户行为管理规则良好") << "PX";
+}
+
+// One problem at a time: the rating page's finding lands in the box that
+// says so, found by its name and caption, and in no other.
+void TstLookup::eachFlagInItsOwnBox()
+{
+    QFETCH(QString, missing);
+    QFETCH(QString, flags);
+    WindowFixture w;
+    w.startLookup(QStringLiteral("abc"));
+    reachRatingPage(w);
+    DocumentSnapshot rating = ratingPage();
+    rating.bodyText.replace(missing, QStringLiteral("——"));
+    w.browser.finish(rating);
+    QCOMPARE(w.flags(), flags);
 }
 
 void TstLookup::yearFromTheRatingPage_data()

@@ -339,6 +339,22 @@ void TstWindow::evaluation_data()
     row("未知 and a blank", {"1500", "1000", "2", QStringLiteral("未知 "), "P"},
         problems + score(75) + fair);
     row("good", {"3000", "800", "50", "2007", "P"}, score(90) + good);
+    // The same shop with one box checked at a time, each box found by its
+    // name and caption: the advice names that box's problem, and no other.
+    const QString many = QStringLiteral("该店铺差评太多。");
+    row("violations: 违规行为", {"3000", "800", "50", "2007", "PV"},
+        problems + QStringLiteral("该店铺最近违规。") + many + score(72) + fair);
+    row("refund disputes: 退款纠纷", {"3000", "800", "50", "2007", "PR"},
+        problems + QStringLiteral("该店铺最近有退款纠纷。") + many + score(57) +
+            QStringLiteral("经过评估，该店总体水平比较差，购物有一定的风险，不建议在此店购物！"));
+    row("complaint disputes: 投诉纠纷", {"3000", "800", "50", "2007", "PC"},
+        problems + QStringLiteral("该店铺最近有投诉纠纷。") + many + score(66) + fair);
+    row("penalties: 处罚情况", {"3000", "800", "50", "2007", "PX"},
+        problems + QStringLiteral("该店铺最近被处罚。") + many + score(43) +
+            QStringLiteral("经过评估，该店总体水平差，不建议在此店购物！"));
+    row("no deposit: 消费者保障服务 unchecked", {"3000", "800", "50", "2007", ""},
+        problems + QStringLiteral("该店铺没加入消费者保障服务，不建议购买！") + many + score(0) +
+            QStringLiteral("经过评估，该店总体水平太差，购物有很大的风险，不建议在此店购物！"));
     row("full marks", {"500000", "500000", "0", "2003", "P"},
         QStringLiteral("该店铺评分：100 分。经过评估，该店总体水平较好，可以放心在此店购物！"));
 }

@@ -6,6 +6,7 @@
 #include "app/form1.h"
 #include "fakebrowser.h"
 #include "lookup/messages.h"
+#include "windowfacts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -47,13 +48,17 @@ struct WindowFixture {
     bool active() { return shown(true); }
 
     // The flags as letters, in the order of the check boxes: P(rotection),
-    // V(iolations), R(efunds), C(omplaints), X (penalties).
+    // V(iolations), R(efunds), C(omplaints), X (penalties); each box found
+    // by its name and its caption.
     QString flags()
     {
         QString f;
-        for (qsizetype i = 0; i < qsizetype(std::size(kFactFlags)); ++i) {
-            if (check(kFactFlags[i].control)->isChecked())
-                f += QLatin1Char("PVRCX"[i]);
+        for (const WindowFacts::Box &b : WindowFacts::kBoxes) {
+            QCheckBox *box = check(b.control);
+            if (!box->text().startsWith(QString::fromUtf8(b.caption)))
+                return QStringLiteral("%1 reads %2").arg(QLatin1String(b.control), box->text());
+            if (box->isChecked())
+                f += QLatin1Char(b.letter);
         }
         return f;
     }
@@ -71,8 +76,8 @@ struct WindowFixture {
         line("Text7")->setText(g);
         line("Text8")->setText(b);
         line("Text12")->setText(y);
-        for (qsizetype i = 0; i < qsizetype(std::size(kFactFlags)); ++i)
-            check(kFactFlags[i].control)->setChecked(flagLetters.contains(QLatin1Char("PVRCX"[i])));
+        for (const WindowFacts::Box &b : WindowFacts::kBoxes)
+            check(b.control)->setChecked(flagLetters.contains(QLatin1Char(b.letter)));
     }
     // Empty once a lookup is over: back at the search results, nothing
     // armed, "准备就绪", 鉴定 and the name box enabled; otherwise what is not.

@@ -40,7 +40,7 @@
 //   poke          a click and a key on the hidden browser's own widget: what no
 //                 user can do, as the browser lies outside the window, but what
 //                 gives the page the user activation that some requests need
-#include "evaluation/shopfacts.h"
+#include "windowfacts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -207,11 +207,11 @@ private:
         state[QStringLiteral("name")] = name && name->isEnabled();
         state[QStringLiteral("details")] = details && details->isEnabled();
         QJsonObject facts;
-        for (const FactText &t : kFactTexts) {
+        for (const WindowFacts::Field &t : WindowFacts::kFields) {
             const auto *edit = control<QLineEdit>(t.control);
             facts[QLatin1String(t.control)] = edit ? edit->text() : QString();
         }
-        for (const FactFlag &f : kFactFlags) {
+        for (const WindowFacts::Box &f : WindowFacts::kBoxes) {
             const auto *check = control<QCheckBox>(f.control);
             facts[QLatin1String(f.control)] = check && check->isChecked();
         }
