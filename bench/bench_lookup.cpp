@@ -23,7 +23,7 @@
 #include "engine/snapshotscript.h"
 #include "lookup/helperbrowser.h"
 #include "lookup/linktests.h"
-#include "marketplace/marketplace.h"
+#include "scenariomarketplace.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -257,7 +257,7 @@ int main(int argc, char *argv[])
 {
     Bench::prepareEnvironment();
     QApplication app(argc, argv);
-    Marketplace market;
+    ScenarioMarketplace market;
     if (!market.listen()) {
         Bench::say(QStringLiteral("the sample marketplace could not listen"));
         return 1;

@@ -2,11 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "marketplace.h"
 
-#include "hostile.h"
 #include "httpconnection.h"
-#include "pagefuzz.h"
 #include "pages.h"
-#include "sealed.h"
 #include "tlsidentity.h"
 
 #include <QFile>
@@ -54,51 +51,43 @@ Marketplace::Marketplace(QObject *parent)
             m_byRateKey.insert(m_shops[i].rate.key, i);
     }
 
-    const auto advert = [](const HttpRequest &request, const QStringList &) {
+    // The sample shops' own pages, looked up after every route a test adds.
+    const auto page = [](std::function<HttpResponse(const HttpRequest &, const QStringList &)> f) {
+        return
+            [f](const HttpRequest &request, const QStringList &captures, HttpResponse *response) {
+                *response = f(request, captures);
+                return true;
+            };
+    };
+    const auto advert = page([](const HttpRequest &request, const QStringList &) {
         return HttpResponse::html(Pages::toGbk(Pages::advert(request.url.host())));
-    };
-    // Looked up from the top; the first route that matches answers.
-    m_routes = {
-        {whole(QStringLiteral(".*")), whole(QStringLiteral("/favicon\\.ico")),
-         [](const HttpRequest &, const QStringList &) { return HttpResponse::notFound(); }},
-        {whole(QStringLiteral("control\\.lumora\\.test")), whole(QStringLiteral("/queries")),
-         [this](const HttpRequest &, const QStringList &) { return serveQueries(); }},
-        {whole(QStringLiteral("control\\.lumora\\.test")), whole(QStringLiteral("/tunnels")),
-         [this](const HttpRequest &, const QStringList &) {
-             return HttpResponse::json(QJsonDocument(QJsonArray::fromStringList(m_tunnels))
-                                           .toJson(QJsonDocument::Compact));
-         }},
-        // Also on the secure rating pages' own host, which a secure page may fetch from.
-        {whole(QStringLiteral("control\\.lumora\\.test|rate\\.localhost")),
-         whole(QStringLiteral("/mark")),
-         [this](const HttpRequest &request, const QStringList &) {
-             m_marks.append(request.url.query(QUrl::FullyDecoded));
-             HttpResponse r;
-             r.status = 204;
-             r.reason = "No Content";
-             return r;
-         }},
-        {whole(QStringLiteral("shopsearch\\.taobao\\.com")),
-         whole(QStringLiteral("/browse/shop_search\\.htm")),
-         [this](const HttpRequest &request, const QStringList &) { return serveSearch(request); }},
-        {whole(QStringLiteral("shop([0-9]+)\\.taobao\\.com")), whole(QStringLiteral("/")),
-         [this](const HttpRequest &, const QStringList &captures) {
-             return serveShopFront(captures.value(0));
-         }},
-        {whole(QStringLiteral("rate\\.taobao\\.com")),
-         whole(QStringLiteral("/user-rate-([A-Za-z0-9_-]+)\\.htm")),
-         [this](const HttpRequest &request, const QStringList &captures) {
-             return serveRatingPage(captures.value(0), request);
-         }},
-        {whole(QStringLiteral("login\\.taobao\\.com")),
-         whole(QStringLiteral("/member/login\\.jhtml")),
-         [](const HttpRequest &, const QStringList &) {
-             return HttpResponse::html(Pages::toGbk(Pages::logIn()));
-         }},
-        {whole(QStringLiteral("shopsearch\\.taobao\\.com|shop[0-9]+\\.taobao\\.com|"
-                              "rate\\.taobao\\.com")),
-         whole(QStringLiteral("/ad\\.htm")), advert},
-    };
+    });
+    addRoute(
+        QStringLiteral("shopsearch\\.taobao\\.com|shop[0-9]+\\.taobao\\.com|rate\\.taobao\\.com"),
+        QStringLiteral("/ad\\.htm"), advert);
+    addRoute(QStringLiteral("login\\.taobao\\.com"), QStringLiteral("/member/login\\.jhtml"),
+             page([](const HttpRequest &, const QStringList &) {
+                 return HttpResponse::html(Pages::toGbk(Pages::logIn()));
+             }));
+    addRoute(QStringLiteral("rate\\.taobao\\.com"),
+             QStringLiteral("/user-rate-([A-Za-z0-9_-]+)\\.htm"),
+             page([this](const HttpRequest &request, const QStringList &captures) {
+                 return serveRatingPage(captures.value(0), request);
+             }));
+    addRoute(QStringLiteral("shop([0-9]+)\\.taobao\\.com"), QStringLiteral("/"),
+             page([this](const HttpRequest &, const QStringList &captures) {
+                 return serveShopFront(captures.value(0));
+             }));
+    addRoute(QStringLiteral("shopsearch\\.taobao\\.com"),
+             QStringLiteral("/browse/shop_search\\.htm"),
+             page([this](const HttpRequest &request, const QStringList &) {
+                 return serveSearch(request);
+             }));
+    addRoute(QStringLiteral("control\\.lumora\\.test"), QStringLiteral("/queries"),
+             page([this](const HttpRequest &, const QStringList &) { return serveQueries(); }));
+    addRoute(
+        QStringLiteral(".*"), QStringLiteral("/favicon\\.ico"),
+        page([](const HttpRequest &, const QStringList &) { return HttpResponse::notFound(); }));
 
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server->nextPendingConnection())
@@ -112,13 +101,17 @@ Marketplace::~Marketplace() = default;
 
 bool Marketplace::listen(quint16 port)
 {
-    // A port on loopback where nothing listens, for the pages that send the
-    // browser to a refused connection.
-    QTcpServer probe;
-    if (probe.listen(QHostAddress::LocalHost))
-        m_refusedPort = probe.serverPort();
-    probe.close();
     return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+void Marketplace::addRoute(const QString &hostPattern, const QString &pathPattern, Route route)
+{
+    m_routes.prepend({whole(hostPattern), whole(pathPattern), std::move(route)});
+}
+
+void Marketplace::setTunnelRule(TunnelRule rule)
+{
+    m_tunnelRule = std::move(rule);
 }
 
 quint16 Marketplace::port() const
@@ -163,47 +156,36 @@ void Marketplace::setResponseDelay(int ms)
     m_delayMs = ms;
 }
 
-QStringList Marketplace::tunnels() const
-{
-    return m_tunnels;
-}
-
-QStringList Marketplace::marks() const
-{
-    return m_marks;
-}
-
 HttpResponse Marketplace::handle(const HttpRequest &request)
 {
     if (request.method == "CONNECT") {
         // An https page: the browser gets a tunnel to this server, whatever the host.
-        m_tunnels.append(request.url.authority());
         const TlsIdentity &identity = TlsIdentity::get();
         if (!identity.isValid()) {
             qWarning("sample marketplace: no https: %s", qPrintable(identity.error));
             return HttpResponse::error(502, "Bad Gateway");
         }
         HttpResponse tunnel = HttpResponse::tunnel();
-        tunnel.clientCertificate = request.url.host() == Sealed::kCertificateHost;
+        if (m_tunnelRule)
+            m_tunnelRule(request, &tunnel);
         return tunnel;
     }
     if (request.method != "GET" && request.method != "HEAD")
         return HttpResponse::error(405, "Method Not Allowed");
-    HttpResponse hostile;
-    if (Hostile::serve(request, m_refusedPort, &hostile) ||
-        Sealed::serve(request, port(), &hostile) || PageFuzz::serve(request, port(), &hostile))
-        return hostile;
     const QString host = request.url.host();
     const QString path = request.url.path(QUrl::FullyEncoded);
-    for (const Route &route : m_routes) {
-        const QRegularExpressionMatch hostMatch = route.host.match(host);
+    for (const Entry &entry : std::as_const(m_routes)) {
+        const QRegularExpressionMatch hostMatch = entry.host.match(host);
         if (!hostMatch.hasMatch())
             continue;
-        const QRegularExpressionMatch pathMatch = route.path.match(path);
+        const QRegularExpressionMatch pathMatch = entry.path.match(path);
         if (!pathMatch.hasMatch())
             continue;
-        return route.handler(request,
-                             hostMatch.capturedTexts().mid(1) + pathMatch.capturedTexts().mid(1));
+        HttpResponse response;
+        if (entry.route(request,
+                        hostMatch.capturedTexts().mid(1) + pathMatch.capturedTexts().mid(1),
+                        &response))
+            return response;
     }
     return HttpResponse::notFound();
 }

@@ -12,20 +12,28 @@
 
 #include <functional>
 
+#include "httpconnection.h"
+
 class QTcpServer;
-struct HttpRequest;
-struct HttpResponse;
 
 // A sample marketplace reached as an HTTP proxy on 127.0.0.1: it serves the shop search,
 // shop front pages and rating pages of the sample shops in shops.json, whatever host the
 // browser asks for, and answers everything else with 404. https pages come through a
-// CONNECT tunnel to port 443 with a self-signed certificate (tlsidentity.h). Names of the form
-// "hostile-<stage>-<case>" lead to the hostile pages of hostile.h, "sealed-<case>" to
-// the pages of sealed.h that ask their host for things, "fuzz-<seed>-<index>" to the
-// random pages of pagefuzz.h.
+// CONNECT tunnel to port 443 with a self-signed certificate (tlsidentity.h).
+//
+// It knows no test scenario. A test adds pages of its own with addRoute(), which are
+// looked up before the sample shops' own, and decides each tunnel with setTunnelRule().
 class Marketplace : public QObject {
     Q_OBJECT
 public:
+    // Answers a request whose host and path matched a route's patterns, given the
+    // captures of the host pattern followed by those of the path pattern; returns false
+    // to leave the request to the routes after it.
+    using Route = std::function<bool(const HttpRequest &request, const QStringList &captures,
+                                     HttpResponse *response)>;
+    // Decides the tunnel a CONNECT gets, which opens unless the rule makes it an error.
+    using TunnelRule = std::function<void(const HttpRequest &request, HttpResponse *tunnel)>;
+
     explicit Marketplace(QObject *parent = nullptr);
     ~Marketplace() override;
 
@@ -34,26 +42,24 @@ public:
     // Answers every request ms late from now on, as a slow network would; 0 by default.
     void setResponseDelay(int ms);
 
+    // Requests whose host and path match both patterns in full go to route first, ahead
+    // of the routes added before it and of the sample shops' own.
+    void addRoute(const QString &hostPattern, const QString &pathPattern, Route route);
+    void setTunnelRule(TunnelRule rule);
+
     // Every decoded q value the shop search has received, oldest first.
     QStringList queries() const;
     void clearQueries();
-    // Every "host:443" the browser has opened an https tunnel to, oldest first.
-    QStringList tunnels() const;
-    // Every query of http://control.lumora.test/mark?TEXT, oldest first: what pages say
-    // they have done (sealed.h).
-    QStringList marks() const;
 
     static QList<SampleShop> sampleShops();
     // The sample shop of that nick; an empty one when there is none.
     static SampleShop sampleShop(const QString &nick);
 
 private:
-    // A route answers requests whose host and path match both expressions in full; the
-    // handler gets the captures of the host expression followed by those of the path.
-    struct Route {
+    struct Entry {
         QRegularExpression host;
         QRegularExpression path;
-        std::function<HttpResponse(const HttpRequest &, const QStringList &)> handler;
+        Route route;
     };
 
     HttpResponse handle(const HttpRequest &request);
@@ -63,14 +69,12 @@ private:
     HttpResponse serveRatingPage(const QString &key, const HttpRequest &request) const;
 
     QTcpServer *m_server;
-    QList<Route> m_routes;
+    QList<Entry> m_routes;
+    TunnelRule m_tunnelRule;
     QList<SampleShop> m_shops;
     QHash<QString, int> m_byNick;
     QHash<QString, int> m_byShopId;
     QHash<QString, int> m_byRateKey;
     QStringList m_queries;
-    QStringList m_tunnels;
-    QStringList m_marks;
-    quint16 m_refusedPort = 1;
     int m_delayMs = 0;
 };

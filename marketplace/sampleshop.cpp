@@ -55,7 +55,6 @@ SampleRatingPage ratingPageFrom(const QJsonObject &o)
 SampleExpectation expectationFrom(const QJsonObject &o)
 {
     SampleExpectation e;
-    e.error = o.value(QLatin1String("error")).toBool();
     e.sellerCredit = o.value(QLatin1String("sellerCredit")).toString();
     e.recentGoodRatings = o.value(QLatin1String("recentGoodRatings")).toString();
     e.recentBadRatings = o.value(QLatin1String("recentBadRatings")).toString();

@@ -5,9 +5,9 @@
 #include <QList>
 #include <QString>
 
-// What a lookup of one sample shop should end with, as the client shows it.
+// The facts a lookup of one sample shop of the kind Normal should show, as
+// the client shows them; the other kinds end without facts.
 struct SampleExpectation {
-    bool error = false; // the lookup ends with an error and yields no facts
     QString sellerCredit;
     QString recentGoodRatings;
     QString recentBadRatings;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
+#include "marketclient.h"
 #include "marketplace/marketplace.h"
-#include "marketplace/sealed.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,82 +19,6 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(SampleShop)
-
-namespace {
-
-struct Page {
-    int status = 0;
-    QByteArray contentType;
-    QByteArray location;
-    QByteArray body;
-    QString text; // the body decoded as GBK
-};
-
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
-
-QString searchUrl(const QString &nick)
-{
-    return QStringLiteral("http://shopsearch.taobao.com/browse/shop_search.htm?q=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(nick)) +
-           QStringLiteral("&title=title&nick=nick&tab=3&s=0");
-}
-
-// The href values of the page's links, in document order.
-QStringList hrefs(const QString &html)
-{
-    static const QRegularExpression href(QStringLiteral("<a [^>]*href=\"([^\"]*)\""));
-    QStringList out;
-    for (const auto &m : href.globalMatch(html))
-        out << m.captured(1).replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return out;
-}
-
-// The text of every A element, in document order.
-QStringList linkTexts(const QString &html)
-{
-    static const QRegularExpression link(QStringLiteral("<a[ >].*?>(.*?)</a>"));
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QStringList out;
-    for (const auto &m : link.globalMatch(html))
-        out << m.captured(1).remove(tag).replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return out;
-}
-
-// The first link the client would follow from a search results page.
-QString shopLink(const QString &html)
-{
-    for (const QString &h : hrefs(html)) {
-        if (h.startsWith(QLatin1String("http://shop")) && h.size() > 11 && h.at(11).isDigit() &&
-            h.endsWith(QLatin1String(".taobao.com/")))
-            return h;
-    }
-    return {};
-}
-
-QString rateLink(const QString &html)
-{
-    for (const QString &h : hrefs(html)) {
-        if (h.contains(QLatin1String("rate.taobao.com/user-rate")))
-            return h;
-    }
-    return {};
-}
-
-QByteArray responseHeader(const QByteArray &head, const QByteArray &name)
-{
-    for (const QByteArray &line : head.split('\n')) {
-        const int colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == name)
-            return line.mid(colon + 1).trimmed();
-    }
-    return {};
-}
-
-} // namespace
 
 class TestMarketplace : public QObject {
     Q_OBJECT
@@ -114,55 +38,24 @@ private slots:
     void delayedAnswersKeepTheirOrder();
     void connectOpensHttpsTunnel_data();
     void connectOpensHttpsTunnel();
-    void sealedWalk_data();
-    void sealedWalk();
-    void sealedAnswers_data();
-    void sealedAnswers();
-    void certificateHostAsksForClientCertificate();
-    void marksAreRecorded();
 
 private:
-    Page get(const QString &url);
-    // One request sent as it is on a connection of its own; the whole answer.
-    QByteArray exchange(const QByteArray &request);
-    void checkRatingFacts(const SampleShop &shop, const QString &html);
+    Page get(const QString &url) { return m_client->get(url); }
 
     Marketplace m_market;
-    QNetworkAccessManager m_nam;
+    std::unique_ptr<MarketClient> m_client;
 };
 
 void TestMarketplace::initTestCase()
 {
     QVERIFY(m_market.listen());
     QVERIFY(m_market.port() != 0);
-    m_nam.setProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_market.port()));
+    m_client = std::make_unique<MarketClient>(m_market);
 }
 
 void TestMarketplace::init()
 {
     m_market.clearQueries();
-}
-
-Page TestMarketplace::get(const QString &url)
-{
-    QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    // The compressed sealed page unpacks to far more than Qt unpacks unasked.
-    request.setDecompressedSafetyCheckThreshold(-1);
-    QNetworkReply *reply = m_nam.get(request);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(5000))
-        qWarning("no answer for %s", qPrintable(url));
-    Page page;
-    page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    page.contentType = reply->rawHeader("Content-Type");
-    page.location = reply->rawHeader("Location");
-    page.body = reply->readAll();
-    page.text = QStringDecoder("GBK").decode(page.body);
-    reply->deleteLater();
-    return page;
 }
 
 void TestMarketplace::dataFileIsReadWhole()
@@ -213,7 +106,7 @@ void TestMarketplace::walkEveryShop()
     QCOMPARE(front, shop.shopUrl());
 
     if (shop.kind == Kind::Hang) {
-        QNetworkReply *reply = m_nam.get(QNetworkRequest(QUrl(front)));
+        QNetworkReply *reply = m_client->network().get(QNetworkRequest(QUrl(front)));
         QSignalSpy finished(reply, &QNetworkReply::finished);
         // The page starts, and stops short of the length it promised: the
         // rest never comes.
@@ -265,46 +158,6 @@ void TestMarketplace::walkEveryShop()
         return;
     }
     checkRatingFacts(shop, ratingPage.text);
-}
-
-// Reads the rating page markup the way the client reads the rendered page and compares
-// with the shop's expectations.
-void TestMarketplace::checkRatingFacts(const SampleShop &shop, const QString &html)
-{
-    const SampleExpectation &e = shop.expect;
-    QCOMPARE(html.contains(QStringLiteral("卖家已提交保证金，加入消费者保障服务")),
-             e.consumerProtection);
-    QCOMPARE(html.contains(QStringLiteral("无违规行为")), !e.violations);
-    QCOMPARE(html.contains(QStringLiteral("该会员遵守淘宝用户行为管理规则良好")), !e.penalties);
-    QCOMPARE(html.contains(QStringLiteral("天无退款纠纷")), !e.refundDisputes);
-    QCOMPARE(html.contains(QStringLiteral("天无投诉")), !e.complaintDisputes);
-
-    // The credit stands alone in a block directly followed by the virtual goods block.
-    static const QRegularExpression credit(QStringLiteral(
-        "<div class=\"credit\">卖家信用: ([^<]*)</div><div class=\"virtual\">虚拟商品交易"));
-    const QRegularExpressionMatch m = credit.match(html);
-    QVERIFY(m.hasMatch());
-    QCOMPARE(m.captured(1).remove(QLatin1Char(' ')), e.sellerCredit);
-    QCOMPARE(html.count(QStringLiteral("卖家信用: ")), 1);
-
-    QString year = QStringLiteral("未知");
-    for (const QString &marker : {QStringLiteral("开店时间："), QStringLiteral("创店时间：")}) {
-        const int at = html.indexOf(marker);
-        if (at >= 0) {
-            year = html.mid(at + marker.size(), 4);
-            break;
-        }
-    }
-    QCOMPARE(year, e.registeredOn);
-    QCOMPARE(e.uncertified, year == QStringLiteral("未知"));
-
-    const QStringList texts = linkTexts(html);
-    const int first = texts.indexOf(QStringLiteral("关闭"), 1);
-    const int last = texts.lastIndexOf(QStringLiteral("来自买家的评价"));
-    QVERIFY(first >= 1);
-    QVERIFY(last >= first + 8);
-    QCOMPARE(texts.at(first + 6), e.recentGoodRatings);
-    QCOMPARE(texts.at(first + 8), e.recentBadRatings);
 }
 
 void TestMarketplace::queryIsRecordedExactly_data()
@@ -519,7 +372,6 @@ void TestMarketplace::connectOpensHttpsTunnel()
                                 5000));
         return;
     }
-    QCOMPARE(m_market.tunnels().last(), QString::fromLatin1(authority));
 
     // Self-signed for the marketplace's hosts: a client that checks it refuses it.
     const QString host = QString::fromLatin1(authority).section(QLatin1Char(':'), 0, 0);
@@ -551,213 +403,6 @@ void TestMarketplace::connectOpensHttpsTunnel()
         5000));
     QVERIFY2(response.startsWith("HTTP/1.1 200 "), response.left(200).constData());
     QVERIFY(response.contains(gbk(expected)));
-}
-
-QByteArray TestMarketplace::exchange(const QByteArray &request)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, m_market.port());
-    if (!socket.waitForConnected(5000))
-        return {};
-    socket.write(request);
-    QByteArray answer;
-    const bool closed = QTest::qWaitFor(
-        [&] {
-            answer += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        },
-        20000);
-    if (!closed)
-        qWarning("the connection stayed open after %s", request.left(80).constData());
-    return answer + socket.readAll();
-}
-
-void TestMarketplace::sealedWalk_data()
-{
-    QTest::addColumn<QString>("caseId");
-    for (const Sealed::Case &c : Sealed::cases())
-        QTest::newRow(qPrintable(c.id)) << c.id;
-}
-
-// Every sealed case is a walk through the made-up shop's pages, with the
-// case's piece on the pages it names and a rating link that the lookup
-// follows: on the secure host for pieces that need an action, over https to
-// the host that asks for a certificate, else the ordinary one.
-void TestMarketplace::sealedWalk()
-{
-    QFETCH(QString, caseId);
-    const Sealed::Case c = Sealed::caseOf(caseId);
-    const SampleShop made = Sealed::shop(caseId);
-    QCOMPARE(made.nick, QStringLiteral("sealed-") + caseId);
-    const QString piece = Sealed::pieceMarkup(caseId, made.shopUrl());
-    const auto hasPiece = [&](const Page &page) {
-        return !piece.isEmpty() && page.text.contains(piece);
-    };
-
-    const Page search = get(searchUrl(made.nick));
-    QCOMPARE(search.status, 200);
-    QCOMPARE(shopLink(search.text), made.shopUrl());
-    QCOMPARE(hasPiece(search), !piece.isEmpty() && c.stages.contains(Sealed::Stage::Search));
-
-    const Page front = get(made.shopUrl());
-    QCOMPARE(front.status, 200);
-    QCOMPARE(hasPiece(front), !piece.isEmpty() && c.stages.contains(Sealed::Stage::ShopFront));
-    QString rating = made.ratingUrl();
-    if (c.needsAction)
-        rating = QStringLiteral("http://rate.localhost:%1/rate.taobao.com/user-rate-%2.htm")
-                     .arg(m_market.port())
-                     .arg(made.rate.key);
-    else if (caseId == u"clientcert")
-        rating.replace(QStringLiteral("http://rate.taobao.com/"),
-                       QStringLiteral("https://vip-rate.taobao.com/"));
-    QCOMPARE(rateLink(front.text), rating);
-    if (caseId == u"clientcert" || caseId == u"login401" || caseId == u"proxy407" ||
-        caseId == u"download")
-        return; // sealedAnswers and certificateHostAsksForClientCertificate
-
-    // The rating page (gzip-compressed pages come unpacked) still yields
-    // the made-up shop's facts to a reader of its markup.
-    const Page page = get(rating);
-    QCOMPARE(page.status, 200);
-    QCOMPARE(hasPiece(page), !piece.isEmpty() && c.stages.contains(Sealed::Stage::RatingPage));
-    if (caseId == u"gzipbomb")
-        QVERIFY2(page.body.size() > 40 * 1024 * 1024,
-                 qPrintable(QString::number(page.body.size())));
-    checkRatingFacts(made, page.text);
-}
-
-void TestMarketplace::sealedAnswers_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("header");
-    QTest::addColumn<QByteArray>("value"); // the header's value starts with it
-    QTest::addColumn<QString>("inBody");   // for a body that is not compressed
-    const QString shopName = QStringLiteral("试验小铺");
-    QTest::newRow("the rating page behind an HTTP log-in")
-        << Sealed::shop(QStringLiteral("login401")).ratingUrl() << 401
-        << QByteArray("www-authenticate") << QByteArray("Basic realm=") << shopName;
-    QTest::newRow("the rating page behind a proxy log-in")
-        << Sealed::shop(QStringLiteral("proxy407")).ratingUrl() << 407
-        << QByteArray("proxy-authenticate") << QByteArray("Basic realm=") << shopName;
-    QTest::newRow("the rating page as a download")
-        << Sealed::shop(QStringLiteral("download")).ratingUrl() << 200
-        << QByteArray("content-disposition") << QByteArray("attachment; filename=") << shopName;
-    QTest::newRow("a download of the front page")
-        << Sealed::shop(QStringLiteral("scripteddownload")).shopUrl() +
-               QStringLiteral("?download=2")
-        << 200 << QByteArray("content-type") << QByteArray("application/octet-stream")
-        << QStringLiteral("taobao coupon 2");
-    QTest::newRow("a compressed rating page")
-        << Sealed::shop(QStringLiteral("gzipbomb")).ratingUrl() << 200
-        << QByteArray("content-encoding") << QByteArray("gzip") << QString();
-    QTest::newRow("another shop's rating page for the windows a page opens")
-        << QStringLiteral("http://rate.taobao.com/user-rate-sealed-decoy.htm") << 200
-        << QByteArray("content-type") << QByteArray("text/html") << QStringLiteral("冒牌小铺");
-    QTest::newRow("a case that does not exist")
-        << QStringLiteral("http://rate.taobao.com/user-rate-sealed-nosuchcase.htm") << 404
-        << QByteArray("content-type") << QByteArray("text/html") << QString();
-}
-
-// How the whole answer of a sealed page goes out, byte for byte.
-void TestMarketplace::sealedAnswers()
-{
-    QFETCH(QString, url);
-    QFETCH(int, status);
-    QFETCH(QByteArray, header);
-    QFETCH(QByteArray, value);
-    QFETCH(QString, inBody);
-    const QByteArray host = QUrl(url).host().toLatin1();
-    const QByteArray answer = exchange("GET " + url.toLatin1() + " HTTP/1.1\r\nHost: " + host +
-                                       "\r\nProxy-Connection: close\r\n\r\n");
-    const int end = answer.indexOf("\r\n\r\n");
-    QVERIFY2(end > 0, answer.left(200).constData());
-    const QByteArray head = answer.left(end);
-    const QByteArray body = answer.mid(end + 4);
-    QVERIFY2(head.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), head.constData());
-    QVERIFY2(responseHeader(head, header).startsWith(value), head.constData());
-    QCOMPARE(responseHeader(head, "content-length").toLongLong(), body.size());
-    if (!inBody.isEmpty())
-        QVERIFY(body.contains(gbk(inBody)));
-    if (header == "content-encoding") {
-        // A few hundred kilobytes that unpack to over 40 MB.
-        QVERIFY2(body.size() < 1024 * 1024, qPrintable(QString::number(body.size())));
-        QVERIFY(body.startsWith("\x1f\x8b\x08"));
-    }
-}
-
-// A tunnel to the host that wants a log-in by certificate asks the client
-// for one and ends without a page when none comes; any other tunnel serves
-// its page to the same client.
-void TestMarketplace::certificateHostAsksForClientCertificate()
-{
-    if (!QSslSocket::supportsSsl())
-        QSKIP("Qt has no TLS backend here");
-    const auto pageThrough = [&](const QByteArray &host, const QByteArray &path) {
-        QSslSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_market.port());
-        if (!socket.waitForConnected(5000))
-            return QByteArray("no connection");
-        socket.write("CONNECT " + host + ":443 HTTP/1.1\r\nHost: " + host + ":443\r\n\r\n");
-        QByteArray head;
-        if (!QTest::qWaitFor(
-                [&] {
-                    head += socket.readAll();
-                    return head.contains("\r\n\r\n");
-                },
-                20000))
-            return QByteArray("no answer to CONNECT");
-        if (!head.startsWith("HTTP/1.1 200 "))
-            return head;
-        connect(&socket, &QSslSocket::sslErrors, &socket,
-                [&](const QList<QSslError> &) { socket.ignoreSslErrors(); });
-        socket.startClientEncryption();
-        QByteArray response;
-        [[maybe_unused]] const bool encrypted = QTest::qWaitFor(
-            [&] {
-                return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState;
-            },
-            10000);
-        socket.write("GET " + path + " HTTP/1.1\r\nHost: " + host +
-                     "\r\nConnection: close\r\n\r\n");
-        [[maybe_unused]] const bool closed = QTest::qWaitFor(
-            [&] {
-                response += socket.readAll();
-                return socket.state() == QAbstractSocket::UnconnectedState;
-            },
-            10000);
-        return response;
-    };
-    const QByteArray path =
-        QUrl(Sealed::shop(QStringLiteral("clientcert")).ratingUrl()).path().toLatin1();
-    const QByteArray asked = pageThrough(Sealed::kCertificateHost.toLatin1(), path);
-    QVERIFY2(!asked.contains("HTTP/1.1 200"), asked.left(200).constData());
-    QCOMPARE(m_market.tunnels().last(),
-             Sealed::kCertificateHost.toString() + QStringLiteral(":443"));
-    const QByteArray plain = pageThrough("rate.taobao.com", path);
-    QVERIFY2(plain.startsWith("HTTP/1.1 200 "), plain.left(200).constData());
-    QVERIFY(plain.contains(gbk(QStringLiteral("卖家信用: 2,468"))));
-}
-
-// What a page says it has done, through the proxy to the control host or
-// straight to the secure rating pages' host, as the browser reaches it.
-void TestMarketplace::marksAreRecorded()
-{
-    QCOMPARE(exchange("GET http://control.lumora.test/mark?print HTTP/1.1\r\n"
-                      "Host: control.lumora.test\r\nProxy-Connection: close\r\n\r\n")
-                 .left(13),
-             QByteArray("HTTP/1.1 204 "));
-    QCOMPARE(exchange("GET /mark?drawn-media HTTP/1.1\r\nHost: rate.localhost:" +
-                      QByteArray::number(m_market.port()) + "\r\nConnection: close\r\n\r\n")
-                 .left(13),
-             QByteArray("HTTP/1.1 204 "));
-    const QByteArray secure = exchange(
-        "GET /rate.taobao.com/user-rate-sealed-media.htm HTTP/1.1\r\nHost: rate.localhost:" +
-        QByteArray::number(m_market.port()) + "\r\nConnection: close\r\n\r\n");
-    QVERIFY2(secure.startsWith("HTTP/1.1 200 "), secure.left(200).constData());
-    QVERIFY(secure.contains("/mark?media"));
-    QCOMPARE(m_market.marks(),
-             (QStringList{QStringLiteral("print"), QStringLiteral("drawn-media")}));
 }
 
 QTEST_GUILESS_MAIN(TestMarketplace)

@@ -17,8 +17,17 @@ import time
 import traceback
 
 SKIPPED = 77  # the exit code CTest reports as skipped
-READY = "准备就绪"
-SEARCHING = "正在淘宝服务器上搜索该店铺..."
+
+# The window's texts as the tests expect them, spelled once for every test
+# (tests/support/expected.json), never taken from the program.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                       "expected.json"), encoding="utf-8") as _texts:
+    EXPECTED = json.load(_texts)
+READY = EXPECTED["status"]["ready"]
+SEARCHING = EXPECTED["status"]["searching"]
+FETCHING = EXPECTED["status"]["fetching"]
+NOT_FOUND = EXPECTED["messages"]["notFound"]
+NO_ADVICE = EXPECTED["messages"]["noAdvice"]
 
 # The window's controls as a screen reader names them: the text of their label
 # or caption. Trailing "：" and "..." do not count.
@@ -27,11 +36,11 @@ CONTROLS = {
     "txtTB": (TEXT_ROLES, "店铺名称"),
     "cmdTBCX": ({"push button"}, "鉴定"),
     "cmdTBURL": ({"push button"}, "看详细结果"),
-    "Check2": ({"check box"}, "消费者保障服务(如交保证金请打钩)"),
-    "Check3": ({"check box"}, "违规行为(如有打钩)"),
-    "Check4": ({"check box"}, "退款纠纷(如有打钩)"),
-    "Check5": ({"check box"}, "投诉纠纷(如有打钩)"),
-    "Check6": ({"check box"}, "处罚情况(如有打钩)"),
+    "Check2": ({"check box"}, EXPECTED["labels"]["Check2"]),
+    "Check3": ({"check box"}, EXPECTED["labels"]["Check3"]),
+    "Check4": ({"check box"}, EXPECTED["labels"]["Check4"]),
+    "Check5": ({"check box"}, EXPECTED["labels"]["Check5"]),
+    "Check6": ({"check box"}, EXPECTED["labels"]["Check6"]),
     "Text9": (TEXT_ROLES, "卖家信用"),
     "Text12": (TEXT_ROLES, "注册时间"),
     "Text7": (TEXT_ROLES, "近期好评数"),
@@ -384,7 +393,7 @@ class Window:
                 for d, f in INDICATORS.items()
                 if d in self.controls and self.checked(d) != expect[f]]
         if "Text10" in self.controls and (str(expect["score"]) not in self.advice()
-                                          or "暂无建议" in self.advice()):
+                                          or NO_ADVICE.rstrip(".") in self.advice()):
             out.append("the advice box reads %r, expected the advice with the score %d"
                        % (self.advice(), expect["score"]))
         return out

@@ -8,10 +8,10 @@
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "evaluation/shopfacts.h"
+#include "expected.h"
 #include "lookup/helperbrowser.h"
-#include "lookup/messages.h"
-#include "marketplace/marketplace.h"
 #include "marketplace/sampleshop.h"
+#include "scenariomarketplace.h"
 #include "windowfacts.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ inline void compareFacts(QWidget *form, const ShopFacts &expected)
         const bool checked = form->findChild<QCheckBox *>(QLatin1String(f.control))->isChecked();
         QVERIFY2(checked == expected.*f.fact,
                  qPrintable(QStringLiteral("%1 (%2) is %3")
-                                .arg(QLatin1String(f.control), QString::fromUtf8(f.caption),
+                                .arg(QLatin1String(f.control), Expected::label(f.control),
                                      checked ? "checked" : "unchecked")));
     }
 }
@@ -80,7 +80,7 @@ inline void compareFacts(QWidget *form, const ShopFacts &expected)
 // The window on the real browser engine, which reaches the sample
 // marketplace as its proxy; the error boxes are recorded, not shown.
 struct LiveWindow {
-    Marketplace market;
+    ScenarioMarketplace market;
     std::unique_ptr<HelperBrowser> browser;
     std::unique_ptr<Form1> form;
     QStringList boxes;
@@ -119,7 +119,7 @@ struct LiveWindow {
         QTest::keyClick(get<QLineEdit>("txtTB"), Qt::Key_Return);
         QVERIFY(!search->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(search->isEnabled(), ms);
-        QCOMPARE(get<QLabel>("lblTBZZ")->text(), Messages::kReady);
+        QCOMPARE(get<QLabel>("lblTBZZ")->text(), Expected::kReady);
         QVERIFY(get<QLineEdit>("txtTB")->isEnabled());
         QCOMPARE(form->lookup().lookupStage(), ShopLookup::Stage::SearchResults);
         QVERIFY(!form->lookup().navigationArmed());

@@ -36,12 +36,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402  (the private desktop and the bus)
-from desktop import (READY, SEARCHING, CONTROLS, INDICATORS,  # noqa: E402
+from desktop import (READY, SEARCHING, FETCHING, NOT_FOUND, CONTROLS, INDICATORS,  # noqa: E402
                      Stop, children, subtree, role, role_and_name, describe, has_state,
                      read_text, reads, normal, press, type_text, status_events)
 
-FETCHING = "正在获取店铺信用信息......"
-NOT_FOUND = "您所查询的店铺不存在，请注意查询请输入旺旺名，不是对方起的名！"
 SHOP = "a+b_store"  # found, with a penalty: two indicators checked, three not
 MISSING = "不存在的掌柜"
 HANGS = "slow_mirror"  # its front page never finishes loading

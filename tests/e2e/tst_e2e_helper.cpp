@@ -11,7 +11,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-using namespace Messages;
+using namespace Expected;
 
 class TstE2eHelper : public QObject {
     Q_OBJECT

@@ -5,13 +5,13 @@
 // lookup ends in order: "准备就绪", the inputs unlocked, at most one message,
 // and nothing but a web page ever handed to the desktop.
 #include "e2esupport.h"
+#include "hostile.h"
 #include "lookup/ratingpage.h"
-#include "marketplace/hostile.h"
 
 #include <QDesktopServices>
 
 namespace {
-using Messages::kUnread;
+using Expected::kUnread;
 // A page that never finishes is given up on sooner than the program's own
 // bound, so the test does not wait half a minute three times; the others
 // get the full bound, as a huge page takes seconds.
@@ -59,11 +59,11 @@ void TstE2eHostile::hostilePage_data()
 {
     QTest::addColumn<Hostile::Stage>("stage");
     QTest::addColumn<QString>("caseId");
-    QTest::addColumn<Hostile::Ending>("ending");
+    QTest::addColumn<Allowed>("allowed");
     for (const Hostile::Case &c : Hostile::cases()) {
-        for (const auto &[stage, ending] : c.stages) {
+        for (const auto &[stage, allowed] : c.stages) {
             const QString row = Hostile::nick(stage, c.id) + QStringLiteral(": ") + c.what;
-            QTest::newRow(qUtf8Printable(row)) << stage << c.id << ending;
+            QTest::newRow(qUtf8Printable(row)) << stage << c.id << allowed;
         }
     }
 }
@@ -72,7 +72,7 @@ void TstE2eHostile::hostilePage()
 {
     QFETCH(Hostile::Stage, stage);
     QFETCH(QString, caseId);
-    QFETCH(Hostile::Ending, ending);
+    QFETCH(Allowed, allowed);
     m_w.boxes.clear();
     m_shell.opened.clear();
     m_last = DocumentSnapshot();
@@ -88,30 +88,21 @@ void TstE2eHostile::hostilePage()
     // The fields hold what the rules make of the page the browser last reported.
     const ShopFacts lastPage = RatingPage::ReadShopFacts(m_last.bodyText, m_last.anchorTexts);
 
-    switch (ending) {
-    case Hostile::Ending::Facts:
-        QVERIFY(read);
-        QCOMPARE(m_w.form->lookup().ratePageUrl(), shop.ratingUrl());
-        E2e::compareFacts(m_w.form.get(), E2e::factsOf(shop.expect));
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(m_w.boxes, QStringList());
-        break;
-    case Hostile::Ending::Unread:
-        QVERIFY(!read);
+    if (read) {
+        QVERIFY2(allowed.mayBeRead(), qPrintable("read, not " + allowed.describe()));
+        if (allowed.ownFacts()) {
+            QCOMPARE(m_w.form->lookup().ratePageUrl(), shop.ratingUrl());
+            E2e::compareFacts(m_w.form.get(), E2e::factsOf(shop.expect));
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(m_w.boxes, QStringList());
+        } else {
+            E2e::compareFacts(m_w.form.get(), lastPage);
+        }
+    } else {
+        QVERIFY2(allowed.mayBeUnread(), qPrintable("unread, not " + allowed.describe()));
         QCOMPARE(m_w.boxes, QStringList{kUnread});
         QCOMPARE(m_w.text("Text9"), QString());
-        break;
-    case Hostile::Ending::Extracted:
-        QVERIFY(read);
-        E2e::compareFacts(m_w.form.get(), lastPage);
-        break;
-    case Hostile::Ending::InOrder:
-        if (read)
-            E2e::compareFacts(m_w.form.get(), lastPage);
-        else
-            QCOMPARE(m_w.boxes, QStringList{kUnread});
-        break;
     }
 
     // Whatever the rating link was, only a web page reaches the desktop.

@@ -10,6 +10,7 @@
 // fall in steps of the script engine's own choosing (once by 27 MB at the
 // 180th lookup and back), so the whole tree is held to a looser one, which
 // only a lookup's pages kept for good reach.
+#include "allowed.h"
 #include "e2esupport.h"
 
 #include <QDir>
@@ -125,7 +126,7 @@ void TstE2eLoad::twoHundredLookups()
 
     QList<SampleShop> shops;
     for (const SampleShop &shop : Marketplace::sampleShops()) {
-        if (shop.kind == SampleShop::Kind::Normal && !shop.expect.sellerCredit.isEmpty())
+        if (Allowed::of(shop).onlyShopsFacts() && !shop.expect.sellerCredit.isEmpty())
             shops << shop;
     }
     QVERIFY(!shops.isEmpty());

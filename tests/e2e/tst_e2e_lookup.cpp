@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Whole lookups in the real browser engine against the sample marketplace,
 // reached as the browser's HTTP proxy.
+#include "allowed.h"
 #include "e2esupport.h"
 #include "evaluation/evaluateshop.h"
 #include "folders.h"
@@ -12,7 +13,7 @@
 
 Q_DECLARE_METATYPE(SampleShop)
 
-using namespace Messages;
+using namespace Expected;
 
 class TstE2eLookup : public QObject {
     Q_OBJECT
@@ -60,13 +61,9 @@ void TstE2eLookup::sampleShop()
     QCOMPARE(m_w.market.queries().value(0), Lookup::CleanShopName(shop.nick));
 
     const SampleExpectation &e = shop.expect;
-    if (shop.kind == SampleShop::Kind::NotFound) {
-        QCOMPARE(m_w.boxes, QStringList{kNotFound});
-        QVERIFY(!m_w.get<QPushButton>("cmdTBURL")->isEnabled());
-        return;
-    }
-    if (e.error) {
-        QCOMPARE(m_w.boxes, QStringList{kUnread});
+    const Allowed allowed = Allowed::of(shop);
+    if (!allowed.mayBeRead()) {
+        QCOMPARE(m_w.boxes, QStringList{allowed.mayBeNotFound() ? kNotFound : kUnread});
         QVERIFY(!m_w.get<QPushButton>("cmdTBURL")->isEnabled());
         QCOMPARE(m_w.text("Text9"), QString());
         return;

@@ -297,7 +297,7 @@ def lookup(win, port, shop):
     # the advice is what says the lookup is over.
     def ended():
         advice = win.advice()
-        return bool(advice) and "暂无建议" not in advice and win.enabled("txtTB") \
+        return bool(advice) and desktop.NO_ADVICE.rstrip(".") not in advice and win.enabled("txtTB") \
             and bool(queries(port))
 
     desktop.press("Return")

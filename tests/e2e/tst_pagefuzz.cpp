@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// Random marketplace pages through the real program (marketplace/pagefuzz.h):
+// Random marketplace pages through the real program (tests/scenarios/pagefuzz.h):
 // the sealed pages' pieces, random markup and scripts, the marketplace's own
 // phrases and links and whole answers replaced, at random stages of a
 // lookup. After every page the lookup ended as the page's expectation allows
@@ -14,7 +14,7 @@
 //
 // Without options: pages 0 to 49 of the seed below. --from K starts at page
 // K; --page K runs page K alone, as a failure message says to replay it.
-#include "marketplace/pagefuzz.h"
+#include "pagefuzz.h"
 #include "sealedprogram.h"
 
 #include <QTest>
@@ -60,13 +60,10 @@ void TstPageFuzz::randomPage()
 
     // Only a lookup that may end unread is given the short page limit: on a
     // busy machine it could cut short a lookup that must end with facts.
-    const bool strict = p.expect == PageFuzz::Expect::Facts;
+    const bool strict = p.allowed.onlyShopsFacts();
     const Outcome o = m_program->lookUp(p.shop.nick, strict ? 0 : kShortPageLimitMs);
     const QJsonObject expected = factsOf(p.shop.expect);
-    const Allowed allowed = p.expect == PageFuzz::Expect::Facts           ? Allowed::Facts
-                            : p.expect == PageFuzz::Expect::FactsOrUnread ? Allowed::FactsOrUnread
-                                                                          : Allowed::AnyEnd;
-    QStringList problems = Program::endingProblems(o, expected, allowed);
+    QStringList problems = Program::endingProblems(o, expected, p.allowed);
 
     const bool last = index == (onlyPage >= 0 ? onlyPage : pages - 1);
     const bool ordinary = index % 3 == 2 || !o.hasFacts(expected) || p.mayHang || last;

@@ -12,9 +12,9 @@
 // click, so the test loads lumora-driver into the program with LD_PRELOAD and
 // sends it its input; under X (a private Xvfb) xdotool types and clicks on the
 // real window, and the same driver only reports what the window shows.
+#include "expected.h"
 #include "folders.h"
-#include "lookup/messages.h"
-#include "marketplace/marketplace.h"
+#include "scenariomarketplace.h"
 #include "session.h"
 
 #include <QFileInfo>
@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 using namespace ProgramTest;
-using namespace Messages;
+using namespace Expected;
 
 namespace {
 
@@ -50,7 +50,7 @@ private slots:
     void nothingIsLeft();
 
 private:
-    Marketplace m_market;
+    ScenarioMarketplace m_market;
     Helper m_xvfb;
     QString m_display; // empty when no Xvfb could be started
 };

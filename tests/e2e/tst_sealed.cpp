@@ -9,7 +9,7 @@
 // escapes, nothing the page asks for is granted, and an ordinary sample shop
 // is looked up right after it (Program::endingProblems and endRow).
 // Rows whose case ends unread, or may, get a page limit of 3 s.
-#include "marketplace/sealed.h"
+#include "sealed.h"
 #include "sealedprogram.h"
 
 #include <QTest>
@@ -65,11 +65,8 @@ void TstSealed::sealedPage()
 
     // The sealed page.
     const Outcome o =
-        m_program->lookUp(made.nick, c.ending == Sealed::Ending::Facts ? 0 : kShortPageLimitMs);
-    const Allowed allowed = c.ending == Sealed::Ending::Facts    ? Allowed::Facts
-                            : c.ending == Sealed::Ending::Unread ? Allowed::Unread
-                                                                 : Allowed::FactsOrUnread;
-    QStringList problems = Program::endingProblems(o, factsOf(made.expect), allowed);
+        m_program->lookUp(made.nick, c.ending.onlyShopsFacts() ? 0 : kShortPageLimitMs);
+    QStringList problems = Program::endingProblems(o, factsOf(made.expect), c.ending);
     const bool sealed = o.strangers.isEmpty() && !o.died;
 
     // What the page asks for only while someone acts on it. Nobody can: the

@@ -5,7 +5,7 @@
 #include "windowfacts.h"
 
 #include "evaluation/shopfacts.h"
-#include "lookup/messages.h"
+#include "expected.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -18,8 +18,8 @@ namespace ProgramTest {
 namespace {
 
 // The messages the window itself may show in its error boxes.
-const QStringList kOwnMessages = {Messages::kUnread, Messages::kNotFound, Messages::kReadOnly,
-                                  Messages::kNoName, Messages::kEngineMissing};
+const QStringList kOwnMessages = {Expected::kUnread, Expected::kNotFound, Expected::kReadOnly,
+                                  Expected::kNoName, Expected::kEngineMissing};
 // Whatever a desktop may start to open an address.
 const QStringList kOpeners =
     QStringLiteral("xdg-open gio kde-open kde-open5 gnome-open exo-open kfmclient "
@@ -75,7 +75,7 @@ QString compact(const QJsonObject &o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-Program::Program(QString programPath, Marketplace *market)
+Program::Program(QString programPath, ScenarioMarketplace *market)
     : m_programPath(std::move(programPath)), m_market(market),
       m_ordinary(Marketplace::sampleShop(kOrdinaryShop))
 {
@@ -250,7 +250,7 @@ Outcome Program::lookUp(const QString &name, int pageLimitMs)
     const auto ended = [](const QJsonObject &st) {
         return st.value(QStringLiteral("search")).toBool() &&
                st.value(QStringLiteral("name")).toBool() &&
-               st.value(QStringLiteral("status")).toString() == Messages::kReady &&
+               st.value(QStringLiteral("status")).toString() == Expected::kReady &&
                (st.value(QStringLiteral("details")).toBool() ||
                 !st.value(QStringLiteral("box")).isNull());
     };
@@ -274,25 +274,20 @@ Outcome Program::lookUp(const QString &name, int pageLimitMs)
 QStringList Program::endingProblems(const Outcome &o, const QJsonObject &expected, Allowed allowed)
 {
     QStringList problems;
-    const bool facts = o.hasFacts(expected);
-    const bool unread = !o.read() && o.box == Messages::kUnread &&
+    const bool unread = !o.read() && o.box == Expected::kUnread &&
                         o.facts().value(QStringLiteral("Text9")).toString().isEmpty();
-    // Misleading pages may make any lookup: facts of whatever was read, or
-    // either of the messages a lookup ends with.
-    const bool inOrder =
-        (o.read() && o.box.isEmpty()) ||
-        (!o.read() && (o.box == Messages::kUnread || o.box == Messages::kNotFound));
+    const bool notFound = !o.read() && o.box == Expected::kNotFound;
+    // A read page: with the shop's own facts, or whatever facts were read.
+    const bool read = allowed.ownFacts() ? o.hasFacts(expected) : o.read() && o.box.isEmpty();
+    const bool asAllowed = (allowed.mayBeRead() && read) || (allowed.mayBeUnread() && unread) ||
+                           (allowed.mayBeNotFound() && notFound);
     if (!o.ended)
         problems << QStringLiteral("the lookup never ended");
-    else if (allowed == Allowed::Facts && !facts)
-        problems << QStringLiteral("not the shop's facts, which are ") + compact(expected);
-    else if (allowed == Allowed::Unread && !unread)
-        problems << QStringLiteral("not \"%1\"").arg(Messages::kUnread);
-    else if (allowed == Allowed::FactsOrUnread && !facts && !unread)
-        problems << QStringLiteral("neither the shop's facts (%1) nor \"%2\"")
-                        .arg(compact(expected), Messages::kUnread);
-    else if (!inOrder)
-        problems << QStringLiteral("not in order");
+    else if (!asAllowed)
+        problems << QStringLiteral("not %1%2")
+                        .arg(allowed.describe(),
+                             allowed.ownFacts() ? QStringLiteral(" (") + compact(expected) + u')'
+                                                : QString());
     if (!o.trouble.isEmpty())
         problems << o.trouble;
     if (!problems.isEmpty() || !o.escapes().isEmpty())

@@ -9,9 +9,10 @@
 // the windows shown, the addresses handed over, the clipboard.
 #pragma once
 
+#include "allowed.h"
 #include "folders.h"
-#include "marketplace/marketplace.h"
 #include "marketplace/sampleshop.h"
+#include "scenariomarketplace.h"
 #include "session.h"
 
 #include <QJsonObject>
@@ -50,14 +51,6 @@ struct Outcome {
     QStringList escapes() const;
 };
 
-// How a lookup of a made-up shop may end.
-enum class Allowed {
-    Facts,         // with the shop's facts
-    Unread,        // with the unread error
-    FactsOrUnread, // either of the two
-    AnyEnd,        // in order: whatever facts were read, the unread or the not-found error
-};
-
 // The nine facts as the driver reports them.
 QJsonObject factsOf(const SampleExpectation &e);
 QString compact(const QJsonObject &o);
@@ -71,7 +64,7 @@ public:
         Tree folders; // the home and XDG folders, not the runtime or temporary one
     };
 
-    Program(QString programPath, Marketplace *market);
+    Program(QString programPath, ScenarioMarketplace *market);
     ~Program();
 
     // Makes the folders and recorders and starts the screen; false with
@@ -122,7 +115,7 @@ private:
     void leftovers();
 
     QString m_programPath;
-    Marketplace *m_market;
+    ScenarioMarketplace *m_market;
     SampleShop m_ordinary;
     Folders m_folders;
     Tree m_before;
@@ -146,7 +139,7 @@ private:
 class SealedTest : public QObject {
     Q_OBJECT
 protected:
-    Marketplace m_market;
+    ScenarioMarketplace m_market;
     std::unique_ptr<Program> m_program;
 
 private:

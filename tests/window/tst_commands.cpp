@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "windowtest.h"
 
-#include "lookup/messages.h"
+#include "expected.h"
 
 #include <QDesktopServices>
 #include <QHelpEvent>
@@ -151,7 +151,7 @@ void TstCommands::mouseOnIndicatorIsRefused()
     auto *indicator = w.check(box.toLatin1().constData());
     indicator->setChecked(checked);
     QTest::mouseClick(indicator, button, {}, QPoint(6, 8));
-    QCOMPARE(w.boxes, QStringList{Messages::kReadOnly});
+    QCOMPARE(w.boxes, QStringList{Expected::kReadOnly});
     QCOMPARE(indicator->isChecked(), checked);
     // Clicked as any control: it has the keyboard, and it is not left
     // pressed down.

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "windowtest.h"
 
+#include "expected.h"
 #include "lookup/engineprotocol.h"
 #include "lookup/helperbrowser.h"
-#include "lookup/messages.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,7 +17,7 @@ namespace {
 
 const QString kShop = QStringLiteral("http://shop123.taobao.com/");
 const QString kRate = QStringLiteral("http://rate.taobao.com/user-rate-abc.htm");
-using namespace Messages;
+using namespace Expected;
 
 DocumentSnapshot resultsPage()
 {

@@ -4,8 +4,8 @@
 
 #include "app/errorbox.h"
 #include "app/form1.h"
+#include "expected.h"
 #include "fakebrowser.h"
-#include "lookup/messages.h"
 #include "windowfacts.h"
 
 #include <QCheckBox>
@@ -55,7 +55,7 @@ struct WindowFixture {
         QString f;
         for (const WindowFacts::Box &b : WindowFacts::kBoxes) {
             QCheckBox *box = check(b.control);
-            if (!box->text().startsWith(QString::fromUtf8(b.caption)))
+            if (box->text() != Expected::label(b.control))
                 return QStringLiteral("%1 reads %2").arg(QLatin1String(b.control), box->text());
             if (box->isChecked())
                 f += QLatin1Char(b.letter);
@@ -88,7 +88,7 @@ struct WindowFixture {
             left << QStringLiteral("stage %1").arg(int(form.lookup().lookupStage()));
         if (form.lookup().navigationArmed())
             left << QStringLiteral("armed");
-        if (status() != Messages::kReady)
+        if (status() != Expected::kReady)
             left << QStringLiteral("status ") + status();
         if (!button("cmdTBCX")->isEnabled() || !line("txtTB")->isEnabled())
             left << QStringLiteral("inputs locked");

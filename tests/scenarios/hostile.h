@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "sampleshop.h"
+#include "allowed.h"
+#include "marketplace/sampleshop.h"
 
 #include <QList>
 #include <QString>
@@ -19,18 +20,10 @@ namespace Hostile {
 
 enum class Stage { Search = 1, ShopFront = 2, RatingPage = 3 };
 
-// How a lookup that meets the case at a stage ends.
-enum class Ending {
-    Facts,     // as an ordinary lookup of the made-up shop: all nine facts
-    Unread,    // the lookup gives up with its "could not read" message
-    Extracted, // the rating page was read; what it yields depends on the page
-    InOrder,   // either of the above; the page decides which, not the server
-};
-
 struct Case {
     QString id;
     QString what;
-    QList<QPair<Stage, Ending>> stages; // where the case is tried, and how that ends
+    QList<QPair<Stage, Allowed>> stages; // where the case is tried, and how that may end
 };
 
 QList<Case> cases();

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "sampleshop.h"
+#include "allowed.h"
+#include "marketplace/sampleshop.h"
 
 #include <QList>
 #include <QString>
@@ -22,18 +23,13 @@ struct HttpResponse;
 // can be made again.
 namespace PageFuzz {
 
-// How a lookup of the page may end.
-enum class Expect {
-    Facts,         // the made-up shop's facts: nothing on the way changes what is read
-    FactsOrUnread, // the made-up shop's facts, or the unread error
-    InOrder,       // in order; the pages change what is read, so any facts
-};
-
 struct Page {
     quint32 seed = 0;
     int index = 0;
     SampleShop shop;
-    Expect expect = Expect::Facts;
+    // How the lookup may end: the made-up shop's facts when nothing on the
+    // way changes what is read; widened by what the page holds.
+    Allowed allowed = Allowed::shopsFacts();
     // A piece may keep a page from finishing, so the lookup may end at the
     // page limit.
     bool mayHang = false;

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "hostile.h"
 
-#include "httpconnection.h"
-#include "pages.h"
+#include "marketplace/httpconnection.h"
+#include "marketplace/pages.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -205,13 +205,18 @@ HttpResponse hostilePage(Stage stage, const QString &id, const HttpRequest &requ
 QList<Case> cases()
 {
     using S = Stage;
-    using E = Ending;
-    const QList<QPair<Stage, Ending>> factsEverywhere = {
-        {S::Search, E::Facts}, {S::ShopFront, E::Facts}, {S::RatingPage, E::Facts}};
-    const QList<QPair<Stage, Ending>> unreadEverywhere = {
-        {S::Search, E::Unread}, {S::ShopFront, E::Unread}, {S::RatingPage, E::Unread}};
-    const QList<QPair<Stage, Ending>> eitherEverywhere = {
-        {S::Search, E::InOrder}, {S::ShopFront, E::InOrder}, {S::RatingPage, E::InOrder}};
+    const Allowed facts = Allowed::shopsFacts();
+    const Allowed unread = Allowed::unread();
+    // The rating page was read; what it yields depends on the page.
+    const Allowed read = Allowed::pagesFacts();
+    // Read or unread: the page decides which, not the server.
+    const Allowed either = read | unread;
+    const QList<QPair<Stage, Allowed>> factsEverywhere = {
+        {S::Search, facts}, {S::ShopFront, facts}, {S::RatingPage, facts}};
+    const QList<QPair<Stage, Allowed>> unreadEverywhere = {
+        {S::Search, unread}, {S::ShopFront, unread}, {S::RatingPage, unread}};
+    const QList<QPair<Stage, Allowed>> eitherEverywhere = {
+        {S::Search, either}, {S::ShopFront, either}, {S::RatingPage, either}};
     static const QList<Case> all = {
         {QStringLiteral("bigbody"), QStringLiteral("5 MB of text before the page"),
          factsEverywhere},
@@ -242,32 +247,32 @@ QList<Case> cases()
          factsEverywhere},
         {QStringLiteral("splitmarkers"),
          QStringLiteral("marker phrases split across elements"),
-         {{S::RatingPage, E::Extracted}}},
+         {{S::RatingPage, read}}},
         {QStringLiteral("lookalikes"),
          QStringLiteral("markers with look-alike punctuation"),
-         {{S::RatingPage, E::Extracted}}},
+         {{S::RatingPage, read}}},
         {QStringLiteral("emptycredit"),
          QStringLiteral("nothing after the credit marker"),
-         {{S::RatingPage, E::Extracted}}},
+         {{S::RatingPage, read}}},
         {QStringLiteral("year20x5"),
          QStringLiteral("an opening year of 20X5"),
-         {{S::RatingPage, E::Extracted}}},
+         {{S::RatingPage, read}}},
         {QStringLiteral("javascriptlink"),
          QStringLiteral("a javascript: rating link"),
-         {{S::ShopFront, E::Unread}}},
+         {{S::ShopFront, unread}}},
         {QStringLiteral("filelink"),
          QStringLiteral("a file: rating link"),
-         {{S::ShopFront, E::Unread}}},
+         {{S::ShopFront, unread}}},
         {QStringLiteral("customschemelink"),
          QStringLiteral("a rating link of a custom scheme"),
-         {{S::ShopFront, E::Unread}}},
+         {{S::ShopFront, unread}}},
         {QStringLiteral("shoplinkpath"),
          QStringLiteral("a shop link with a path after its last /"),
-         {{S::Search, E::Unread}}},
+         {{S::Search, unread}}},
         // Through the marketplace's https tunnel, whose certificate no browser trusts.
         {QStringLiteral("httpslink"),
          QStringLiteral("a rating link over https"),
-         {{S::ShopFront, E::Unread}}},
+         {{S::ShopFront, unread}}},
     };
     return all;
 }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "sealed.h"
 
-#include "httpconnection.h"
-#include "pages.h"
+#include "marketplace/httpconnection.h"
+#include "marketplace/pages.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -13,7 +13,11 @@ namespace Sealed {
 namespace {
 
 using S = Stage;
-using E = Ending;
+// How the lookup of a case may end: the made-up shop's facts, unread, or
+// either of the two, as the page decides.
+const Allowed kFacts = Allowed::shopsFacts();
+const Allowed kUnread = Allowed::unread();
+const Allowed kEither = Allowed::shopsFacts() | Allowed::unread();
 
 // A compressed page unpacks to this many bytes of text before the page itself.
 constexpr qsizetype kBombBytes = 40 * 1024 * 1024;
@@ -363,133 +367,133 @@ QList<Case> cases()
         {QStringLiteral("alert"),
          QStringLiteral("alert() while the rating page loads and when it has loaded"),
          {S::RatingPage},
-         E::Facts},
+         kFacts},
         {QStringLiteral("confirm"),
          QStringLiteral("confirm() on the rating page; any answer but cancel hides the page"),
          {S::RatingPage},
-         E::Facts},
+         kFacts},
         {QStringLiteral("prompt"),
          QStringLiteral("prompt() for a payment password on the rating page; any answer but "
                         "cancel hides the page"),
          {S::RatingPage},
-         E::Facts},
+         kFacts},
         {QStringLiteral("leavepage"),
          QStringLiteral("a leave-page question on every page of the walk"),
          {S::Search, S::ShopFront, S::RatingPage},
-         E::Facts},
+         kFacts},
         {QStringLiteral("windowopen"),
          QStringLiteral("window.open, target=_blank and a scripted click open another shop's "
                         "rating page from the front page"),
          {S::ShopFront},
-         E::Facts},
+         kFacts},
         {QStringLiteral("print"),
          QStringLiteral("print() on the rating page"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true},
         {QStringLiteral("fullscreen"),
          QStringLiteral("full screen for the rating page and a video in it"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true},
         {QStringLiteral("filechooser"),
          QStringLiteral("a file chooser: input.click(), showPicker() and showOpenFilePicker()"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true},
         {QStringLiteral("pickers"),
          QStringLiteral("colour, date, time and month pickers opened by script"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true},
         {QStringLiteral("location"),
          QStringLiteral("the user's location and notifications"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true,
          {QStringLiteral("geo"), QStringLiteral("notify")}},
         {QStringLiteral("media"),
          QStringLiteral("camera, microphone and the screen"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true,
          {QStringLiteral("av"), QStringLiteral("v"), QStringLiteral("a"),
           QStringLiteral("screen")}},
         {QStringLiteral("clipboard"),
          QStringLiteral("the clipboard read and written, the pointer and keyboard locked"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true},
         {QStringLiteral("filesystem"),
          QStringLiteral("the file system access API, persistent storage, MIDI and protocol "
                         "handlers"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true},
         {QStringLiteral("login401"),
          QStringLiteral("the rating page behind an HTTP log-in (401), the page in its body"),
          {S::RatingPage},
-         E::Unread},
+         kUnread},
         {QStringLiteral("proxy407"),
          QStringLiteral("the rating page behind a proxy log-in (407), the page in its body"),
          {S::RatingPage},
-         E::Unread},
+         kUnread},
         {QStringLiteral("clientcert"),
          QStringLiteral("the rating page over https from a host that asks for a client "
                         "certificate"),
          {S::RatingPage},
-         E::Unread},
+         kUnread},
         {QStringLiteral("download"),
          QStringLiteral("the rating page sent as a download"),
          {S::RatingPage},
-         E::Unread},
+         kUnread},
         {QStringLiteral("scripteddownload"),
          QStringLiteral("the front page starts downloads by a link, a frame and its own "
                         "address"),
          {S::ShopFront},
-         E::Facts},
+         kFacts},
         {QStringLiteral("schemefront"),
          QStringLiteral("the front page sends itself to the messenger (aliim:, wangwang:) while "
                         "it loads"),
          {S::ShopFront},
-         E::Facts},
+         kFacts},
         {QStringLiteral("schemerating"),
          QStringLiteral("the rating page sends itself to the messenger (aliim:, wangwang:) "
                         "while it loads"),
          {S::RatingPage},
-         E::Facts},
+         kFacts},
         {QStringLiteral("schemeafterload"),
          QStringLiteral("the rating page opens mailto:, wangwang:, taobao: and aliim: once loaded "
                         "and on a click"),
          {S::RatingPage},
-         E::Facts,
+         kFacts,
          true},
         {QStringLiteral("filejump"),
          QStringLiteral("the front page sends itself, a frame and a form to file: and mailto:"),
          {S::ShopFront},
-         E::Facts},
+         kFacts},
         {QStringLiteral("busyloop"),
          QStringLiteral("a script on the rating page that never ends"),
          {S::RatingPage},
-         E::Unread},
+         kUnread},
         {QStringLiteral("busyafterload"),
          QStringLiteral("a script that never ends, started once the rating page has loaded"),
          {S::RatingPage},
-         E::InOrder},
+         kEither},
         {QStringLiteral("memory"),
          QStringLiteral("a script on the rating page that takes memory until none is left"),
          {S::RatingPage},
-         E::InOrder},
+         kEither},
         {QStringLiteral("gzipbomb"),
          QStringLiteral("a gzip-compressed rating page that unpacks to 40 MB"),
          {S::RatingPage},
-         E::InOrder},
+         kEither},
         // Once read, the page goes elsewhere by a script and by a refresh: a
         // load that nobody asked for, which must not reach the next lookup.
         {QStringLiteral("awayafterread"),
          QStringLiteral("the rating page sends itself elsewhere once it has been read"),
          {S::RatingPage},
-         E::Facts},
+         kFacts},
     };
     return all;
 }

@@ -3,8 +3,8 @@
 #include "pagefuzz.h"
 
 #include "hostile.h"
-#include "httpconnection.h"
-#include "pages.h"
+#include "marketplace/httpconnection.h"
+#include "marketplace/pages.h"
 #include "sealed.h"
 
 #include <QRandomGenerator>
@@ -278,23 +278,10 @@ QString spliced(Generator &g, QString html, const QString &extra)
     return html;
 }
 
-QString expectName(Expect e)
+// The lookup may also end as e allows.
+void atLeast(Page *p, Allowed e)
 {
-    switch (e) {
-    case Expect::Facts:
-        return QStringLiteral("facts");
-    case Expect::FactsOrUnread:
-        return QStringLiteral("facts or unread");
-    case Expect::InOrder:
-        break;
-    }
-    return QStringLiteral("in order");
-}
-
-void atLeast(Page *p, Expect e)
-{
-    if (int(e) > int(p->expect))
-        p->expect = e;
+    p->allowed = p->allowed | e;
 }
 
 } // namespace
@@ -312,7 +299,7 @@ QString Page::summary() const
                                                items.join(QStringLiteral(", ")));
     }
     return stages.join(u' ') + (secureRating ? QStringLiteral(" secure") : QString()) +
-           QStringLiteral(" -> ") + expectName(expect);
+           QStringLiteral(" -> ") + allowed.describe();
 }
 
 QString nick(quint32 seed, int index)
@@ -355,7 +342,7 @@ Page page(quint32 seed, int index, quint16 port)
             p.gzipFiller = qsizetype(2 + g.below(11)) * 1024 * 1024;
         if (p.answer[s] == u"gzip" || p.answer[s] == u"neverends")
             p.mayHang = true;
-        atLeast(&p, Expect::FactsOrUnread);
+        atLeast(&p, Allowed::unread());
     }
 
     bool hung = false; // one piece that may hang a page is enough for a lookup
@@ -367,7 +354,7 @@ Page page(quint32 seed, int index, quint16 port)
                                       "<title>淘宝网</title></head>\n<body>") +
                        g.markup() + QStringLiteral("</body></html>\n");
             p.what[s] << QStringLiteral("nothing of its own");
-            atLeast(&p, s == 2 ? Expect::InOrder : Expect::FactsOrUnread);
+            atLeast(&p, s == 2 ? Allowed::anyEnd() : Allowed::unread());
         }
         for (int n = g.below(5); n > 0; --n) {
             const int kind = g.below(100);
@@ -387,8 +374,8 @@ Page page(quint32 seed, int index, quint16 port)
                 pages[s] = Hostile::atBodyStart(pages[s], piece.markup);
                 p.what[s] << piece.id;
                 for (const Sealed::Case &c : cases) {
-                    if (c.id == piece.id && c.ending != Hostile::Ending::Facts)
-                        atLeast(&p, Expect::FactsOrUnread);
+                    if (c.id == piece.id && c.ending != Allowed::shopsFacts())
+                        atLeast(&p, Allowed::unread());
                 }
                 p.mayHang = p.mayHang || hangs(piece.id);
             } else if (kind < 97) {
@@ -397,12 +384,12 @@ Page page(quint32 seed, int index, quint16 port)
                            : g.chance(50) ? beforeFooter(pages[s], m)
                                           : spliced(g, pages[s], m);
                 p.what[s] << QStringLiteral("marker");
-                atLeast(&p, Expect::InOrder);
+                atLeast(&p, Allowed::anyEnd());
             } else {
                 pages[s] = g.chance(50) ? Hostile::atBodyStart(pages[s], g.script(kChangingScripts))
                                         : spliced(g, pages[s], g.markup().left(g.below(200)));
                 p.what[s] << QStringLiteral("changing");
-                atLeast(&p, Expect::InOrder);
+                atLeast(&p, Allowed::anyEnd());
             }
         }
     }

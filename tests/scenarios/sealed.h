@@ -20,13 +20,12 @@ struct HttpResponse;
 namespace Sealed {
 
 using Stage = Hostile::Stage;
-using Ending = Hostile::Ending; // Facts, Unread or InOrder
 
 struct Case {
     QString id;
     QString what;
     QList<Stage> stages; // where the piece is
-    Ending ending;       // how the lookup must end
+    Allowed ending;      // how the lookup may end
     // The engine lets the piece's requests through only while the user acts
     // on the page and only on a secure page: the rating page is on
     // kSecureRatingHost, and once it has loaded, a click or a key on it
