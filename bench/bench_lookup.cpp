@@ -312,12 +312,18 @@ int main(int argc, char *argv[])
             recovered << r.total;
     }
     lumora.setPageLimit(30000);
-    // After the idle period, with a name that takes a second to type.
-    QList<double> afterIdle;
+    // After the idle period, with a name that takes a second to type; and,
+    // for the record, the floor's first three pages in a profile of its own,
+    // whose page process starts as cold as a fresh helper's.
+    QList<double> afterIdle, coldFloor;
     for (int round = 0; round < idleRounds; ++round) {
         const Round r = lumora.afterIdle(1000);
         if (r.total >= 0)
             afterIdle << r.total;
+        FloorSide cold(pages, true);
+        const Round c = cold.load();
+        if (c.total >= 0)
+            coldFloor << c.total;
     }
     Bench::say(QStringLiteral("\n== lookup of %1 over the sample marketplace: %2 rounds ==")
                    .arg(kNick)
@@ -354,6 +360,11 @@ int main(int argc, char *argv[])
                    .arg(idleRounds));
     Bench::printResult(QStringLiteral("after-idle"), Bench::median(afterIdle),
                        Bench::median(totals[0]), QStringLiteral("<=1.5"), QStringLiteral("ms"));
+    Bench::say(QStringLiteral("floor, three pages read in a fresh profile, its page process as "
+                              "cold as a fresh helper's: %1 ms")
+                   .arg(Bench::fmt(Bench::median(coldFloor))));
+    Bench::printResult(QStringLiteral("after-idle-cold"), Bench::median(afterIdle),
+                       Bench::median(coldFloor), QStringLiteral("record"), QStringLiteral("ms"));
     ErrorBox::SetHandler({});
     return 0;
 }
