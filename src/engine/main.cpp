@@ -18,20 +18,29 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 QtMessageHandler g_log = nullptr;
 
 // What the engine says of its own set-up on every start is no news: that it
-// draws in software, and, for root, that its sandbox is off as asked.
+// draws in software, that it found no GPU to ask for its maker (Qt 6.8 asks
+// OpenGL and Vulkan in turn, each of which says so), and, for root, that its
+// sandbox is off as asked. The window's terminal, and a --check's standard
+// error, would otherwise hear it on every first lookup.
 void withoutSetUpNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     static const QStringList notes = {QStringLiteral("No suitable graphics backend found"),
-                                      QStringLiteral("Sandboxing disabled by user.")};
-    if (notes.contains(message.trimmed()))
-        return;
+                                      QStringLiteral("Sandboxing disabled by user."),
+                                      QStringLiteral("QRhiGles2: Failed to create"),
+                                      QStringLiteral("This plugin does not support "
+                                                     "createPlatformVulkanInstance"),
+                                      QStringLiteral("QVulkanInstance: Failed to initialize"),
+                                      QStringLiteral("Unable to detect GPU vendor.")};
+    const QString line = message.trimmed();
+    for (const QString &note : notes)
+        if (line.startsWith(note))
+            return;
     g_log(type, context, message);
 }
 
@@ -76,30 +85,24 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The engine's own switches, ahead of any the environment gives, so that
+    // those win: its error log (GPU hiccups on exit and the like) stays quiet,
+    // it builds no accessibility tree for pages that nobody sees, and it keeps
+    // its compiled shaders in memory. They go where the environment's go, as
+    // Qt 6.8 drops --webEngineArgs when QTWEBENGINE_CHROMIUM_FLAGS is set.
+    //
     // The page processes leave the garbage of every page they have shown to
     // their script engine's own schedule, which, for a page that nobody
     // sees, never comes: Qt 6.8's engine grew by some 3 MB a lookup. Its
     // gc() is made available, so that the engine can collect once a lookup
     // has read its page.
+    const QString switches = QStringLiteral("--log-level=3 --disable-renderer-accessibility "
+                                            "--disable-gpu-shader-disk-cache ") +
+                             qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            Engine::WithScriptFlag(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"),
-                                   QStringLiteral("--expose-gc"))
-                .toLocal8Bit());
-    // The engine's own switches follow --webEngineArgs: its error log (GPU
-    // hiccups on exit and the like) stays quiet, it builds no accessibility
-    // tree for pages that nobody sees, and it keeps its compiled shaders in
-    // memory.
-    std::vector<char *> args(argv, argv + argc);
-    char engineArgs[] = "--webEngineArgs";
-    char quietEngine[] = "--log-level=3";
-    char noPageAccessibility[] = "--disable-renderer-accessibility";
-    char noShaderFiles[] = "--disable-gpu-shader-disk-cache";
-    for (char *arg : {engineArgs, quietEngine, noPageAccessibility, noShaderFiles})
-        args.push_back(arg);
-    int count = int(args.size());
-    args.push_back(nullptr);
+            Engine::WithScriptFlag(switches, QStringLiteral("--expose-gc")).toLocal8Bit());
     g_log = qInstallMessageHandler(withoutSetUpNotes);
-    QApplication app(count, args.data());
+    QApplication app(argc, argv);
     // The engine describes its set-up on the terminal; a helper keeps quiet.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
