@@ -130,6 +130,7 @@ void TstE2eLookup::namesReachTheServerExactly_data()
     QTest::newRow("outside the BMP") << QStringLiteral("店😀𠮷");
     QTest::newRow("tab and ideographic space") << QStringLiteral("a\tb\u3000c");
     QTest::newRow("right to left") << QStringLiteral("متجر");
+    QTest::newRow("combining accent and joined emoji") << QStringLiteral("cafe\u0301👩\u200d🍳");
     QTest::newRow("only blanks and dots") << QStringLiteral(" . ");
     QTest::newRow("control characters") << QStringLiteral("a\u0001b\u007fc\u001bd");
     QTest::newRow("10,000 characters")
