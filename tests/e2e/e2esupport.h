@@ -9,6 +9,7 @@
 #include "app/form1.h"
 #include "evaluation/shopfacts.h"
 #include "expected.h"
+#include "folders.h"
 #include "lookup/helperbrowser.h"
 #include "marketplace/sampleshop.h"
 #include "scenariomarketplace.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,8 +36,10 @@ inline QStringList engineFolders()
 // browser engine might keep would land, and the XDG folders unset.
 template <typename Test> int runInPrivateHome(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
+    ProgramTest::Folders folders;
+    if (!folders.make(QStringLiteral("lumora-e2e")))
+        return 1;
+    qputenv("HOME", folders.environment().value(QStringLiteral("HOME")).toLocal8Bit());
     for (const char *v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(v);
     QApplication app(argc, argv);

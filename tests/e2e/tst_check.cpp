@@ -69,18 +69,11 @@ void TstCheck::init()
     m_market.clearQueries();
 }
 
-// No display of any kind; the sample marketplace as the proxy.
+// No display of any kind (the folders' environment names none); the sample
+// marketplace as the proxy.
 QProcessEnvironment TstCheck::environment() const
 {
-    QProcessEnvironment env = m_folders.environment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("http_proxy"),
-               QStringLiteral("http://127.0.0.1:%1").arg(m_market.port()));
-    if (geteuid() == 0) // the browser engine's sandbox cannot run as root
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    return env;
+    return m_folders.programEnvironment(m_market.port());
 }
 
 Run TstCheck::check(const QStringList &arguments, const QByteArray &input)

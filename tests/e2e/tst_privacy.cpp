@@ -21,8 +21,6 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include <unistd.h>
-
 using namespace ProgramTest;
 using namespace Expected;
 
@@ -96,7 +94,7 @@ void TstPrivacy::nothingIsLeft()
         given.give(QStringLiteral("XDG_RUNTIME_DIR"));
     // The folders the program may see, each under the name a report uses.
     Roots roots = given.roots();
-    QProcessEnvironment env = given.environment();
+    QProcessEnvironment env = given.programEnvironment(m_market.port());
     // Without TMPDIR the program writes to /tmp: it gets a /tmp of its own, a
     // fresh folder mounted there in a mount namespace of its own.
     const bool privateTmp = folders != Named::All;
@@ -120,11 +118,6 @@ void TstPrivacy::nothingIsLeft()
         for (const QString &name : std::as_const(shown))
             given.folder(QStringLiteral("tmp/") + name);
     }
-    const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(m_market.port());
-    env.insert(QStringLiteral("http_proxy"), proxy);
-    env.insert(QStringLiteral("https_proxy"), proxy);
-    if (geteuid() == 0) // the browser engine's sandbox cannot run as root
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     Helper bus;
     if (platform == Platform::Offscreen) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -151,8 +144,7 @@ void TstPrivacy::nothingIsLeft()
 
     // The run's processes, the browser engine's helper and its own among
     // them, carry a mark of the run.
-    env.insert(QStringLiteral("LUMORA_TEST_RUN"), roots.first().second);
-    Session session(platform, m_display, QStringLiteral("LUMORA_TEST_RUN=") + roots.first().second);
+    Session session(platform, m_display, given.runMark());
     if (privateTmp) {
         session.process().setProcessEnvironment(env);
         session.process().start(
@@ -170,9 +162,7 @@ void TstPrivacy::nothingIsLeft()
                         QStringLiteral(LUMORA_DRIVER)} +
                 shown);
     } else {
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LUMORA_DRIVER));
-        session.process().setProcessEnvironment(env);
-        session.process().start(programPath, QStringList());
+        session.start(programPath, env);
     }
     QVERIFY2(session.process().waitForStarted(10000), qPrintable(programPath));
 
@@ -196,9 +186,8 @@ void TstPrivacy::nothingIsLeft()
     // 1. A lookup over http that ends with the facts.
     session.enterName(kHttpShop);
     QVERIFY2(session.waitFor([&](const QJsonObject &s) {
-        return s[QStringLiteral("facts")][QStringLiteral("Text9")].toString() == kHttpShopCredit &&
-               s.value(QStringLiteral("status")).toString() == kReady &&
-               s.value(QStringLiteral("search")).toBool();
+        return lookupEnded(s) &&
+               s[QStringLiteral("facts")][QStringLiteral("Text9")].toString() == kHttpShopCredit;
     }),
              qPrintable(explain(
                  QStringLiteral("the lookup of %1 never ended with its facts").arg(kHttpShop))));

@@ -3,6 +3,7 @@
 // The program as a process: one instance at a time, and a prompt end even in
 // the middle of a lookup.
 #include "e2esupport.h"
+#include "folders.h"
 #include "session.h"
 
 #include <QDir>
@@ -29,10 +30,12 @@ private:
     QProcess *start(const QStringList &args = {},
                     const QString &program = QStringLiteral(LUMORA_BINARY));
     std::unique_ptr<ProgramTest::Session> startDriven(const QString &program);
-    QString mark() const { return m_runtime.filePath(QStringLiteral("lumora.lock")); }
-    QString runMark() const { return QStringLiteral("LUMORA_TEST_RUN=") + m_home.path(); }
-    QTemporaryDir m_runtime;
-    QTemporaryDir m_home;
+    QString mark() const
+    {
+        return m_folders.environment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
+               QStringLiteral("/lumora.lock");
+    }
+    ProgramTest::Folders m_folders;
 };
 
 namespace {
@@ -51,18 +54,14 @@ qint64 markHolder(const QString &mark)
 
 void TstProgram::initTestCase()
 {
-    QVERIFY(m_runtime.isValid());
-    QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(m_folders.make(QStringLiteral("tst_program")));
+    m_folders.give(QStringLiteral("XDG_RUNTIME_DIR"));
 }
 
 QProcessEnvironment TstProgram::environment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    env.insert(QStringLiteral("HOME"), m_home.path());
+    QProcessEnvironment env = m_folders.programEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The program's processes, its engine's among them, carry this mark.
-    env.insert(QStringLiteral("LUMORA_TEST_RUN"), m_home.path());
     return env;
 }
 
@@ -79,11 +78,8 @@ QProcess *TstProgram::start(const QStringList &args, const QString &program)
 std::unique_ptr<ProgramTest::Session> TstProgram::startDriven(const QString &program)
 {
     auto s = std::make_unique<ProgramTest::Session>(ProgramTest::Platform::Offscreen, QString(),
-                                                    runMark());
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LUMORA_DRIVER));
-    s->process().setProcessEnvironment(env);
-    s->process().start(program, QStringList());
+                                                    m_folders.runMark());
+    s->start(program, environment());
     return s;
 }
 
@@ -305,8 +301,8 @@ void TstProgram::engineEndsWithTheWindow()
     QVERIFY(s->waitReady());
     // A lookup, so that the engine has page processes too.
     s->enterName(QStringLiteral("not-a-sample-shop"));
-    QVERIFY(s->waitFor(
-        [](const QJsonObject &state) { return !state[QStringLiteral("box")].isNull(); }));
+    QVERIFY(s->waitFor(ProgramTest::lookupEnded));
+    QVERIFY(!s->state()[QStringLiteral("box")].isNull());
     // The helper, its zygotes and its page process at least.
     const QList<pid_t> engine = ProgramTest::descendantsOf(pid_t(s->process().processId()));
     QVERIFY2(engine.size() >= 3, qPrintable(QString::number(engine.size())));

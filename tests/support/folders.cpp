@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace ProgramTest {
 
 Tree snapshot(const Roots &roots)
@@ -98,6 +100,20 @@ void Folders::give(const QString &variable)
 {
     m_roots << qMakePair(variable, folder(variable.toLower()));
     m_env.insert(variable, m_roots.last().second);
+}
+
+QProcessEnvironment Folders::programEnvironment(quint16 proxyPort) const
+{
+    QProcessEnvironment env = m_env;
+    if (proxyPort != 0) {
+        const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(proxyPort);
+        env.insert(QStringLiteral("http_proxy"), proxy);
+        env.insert(QStringLiteral("https_proxy"), proxy);
+    }
+    if (geteuid() == 0)
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("LUMORA_TEST_RUN"), workPath());
+    return env;
 }
 
 void Folders::giveAll()

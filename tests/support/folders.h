@@ -50,6 +50,13 @@ public:
     const Roots &roots() const { return m_roots; }
     const QProcessEnvironment &environment() const { return m_env; }
     QProcessEnvironment &environment() { return m_env; }
+    // What a run of the real program is given besides these folders: the
+    // marketplace listening on proxyPort as its proxy for every scheme (none
+    // when 0), the browser engine's sandbox off where it cannot run (as
+    // root), and the run's mark, which every process it starts carries.
+    QProcessEnvironment programEnvironment(quint16 proxyPort = 0) const;
+    // The run's mark, as processesWith() looks for it.
+    QString runMark() const { return QStringLiteral("LUMORA_TEST_RUN=") + workPath(); }
 
 private:
     std::unique_ptr<QTemporaryDir> m_work;

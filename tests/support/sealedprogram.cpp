@@ -121,12 +121,10 @@ bool Program::prepare()
     m_before = snapshot(m_folders.roots());
 
     QProcessEnvironment &env = m_folders.environment();
-    const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(m_market->port());
+    env = m_folders.programEnvironment(m_market->port());
     env.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
     env.insert(QStringLiteral("BROWSER"), bin + QStringLiteral("/browser-recorder"));
     env.insert(QStringLiteral("DEFAULT_BROWSER"), bin + QStringLiteral("/browser-recorder"));
-    env.insert(QStringLiteral("http_proxy"), proxy);
-    env.insert(QStringLiteral("https_proxy"), proxy);
     // A page that takes memory until none is left meets the engine's
     // limit at half a gigabyte rather than at several, so the test stays
     // light on a shared machine; ordinary pages stay far below it. A
@@ -135,9 +133,6 @@ bool Program::prepare()
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                QStringLiteral("--js-flags=--max-old-space-size=512 "
                               "--use-fake-device-for-media-stream"));
-    if (geteuid() == 0) // the browser engine's sandbox cannot run as root
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LUMORA_DRIVER));
     const QString display = startScreen(&m_xvfb);
     if (!display.isEmpty()) {
         // On X, Qt hands addresses to xdg-open and its kin: the recorders.
@@ -160,11 +155,9 @@ bool Program::ensureRunning()
         return true;
     if (m_session)
         leftovers(); // a program that ended by itself or was killed
-    m_session =
-        std::make_unique<Session>(Platform::Offscreen, // input through the driver, on X too
-                                  QString(), QStringLiteral("HOME=") + m_folders.roots()[0].second);
-    m_session->process().setProcessEnvironment(m_folders.environment());
-    m_session->process().start(m_programPath, QStringList());
+    m_session = std::make_unique<Session>(Platform::Offscreen, // input through the driver, on X too
+                                          QString(), m_folders.runMark());
+    m_session->start(m_programPath, m_folders.environment());
     ++m_starts;
     if (!m_session->process().waitForStarted(10000) || !m_session->waitReady())
         return fail(QStringLiteral("the window never appeared; ") + lastLines());
@@ -247,17 +240,10 @@ Outcome Program::lookUp(const QString &name, int pageLimitMs)
         collect();
         return out;
     }
-    const auto ended = [](const QJsonObject &st) {
-        return st.value(QStringLiteral("search")).toBool() &&
-               st.value(QStringLiteral("name")).toBool() &&
-               st.value(QStringLiteral("status")).toString() == Expected::kReady &&
-               (st.value(QStringLiteral("details")).toBool() ||
-                !st.value(QStringLiteral("box")).isNull());
-    };
     // The page limit, the lookup's own steps and a generous margin.
-    out.ended =
-        QTest::qWaitFor([&] { return ended(s.state()) || stopEarly(); }, 3 * limit + kStepMs) &&
-        ended(s.state());
+    out.ended = QTest::qWaitFor([&] { return lookupEnded(s.state()) || stopEarly(); },
+                                3 * limit + kStepMs) &&
+                lookupEnded(s.state());
     if (out.ended && !s.state().value(QStringLiteral("box")).isNull()) {
         out.box = s.state().value(QStringLiteral("box")).toString();
         out.state = s.state();

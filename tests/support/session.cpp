@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
 #include "session.h"
+#include "expected.h"
 
 #include <QMultiHash>
 
@@ -164,6 +165,15 @@ QString startScreen(Helper *xvfb)
     return started ? u':' + xvfb->line() : QString();
 }
 
+bool lookupEnded(const QJsonObject &state)
+{
+    return state.value(QStringLiteral("search")).toBool() &&
+           state.value(QStringLiteral("name")).toBool() &&
+           state.value(QStringLiteral("status")).toString() == Expected::kReady &&
+           (state.value(QStringLiteral("details")).toBool() ||
+            !state.value(QStringLiteral("box")).isNull());
+}
+
 Session::Session(Platform platform, const QString &display, const QString &marker)
     : m_platform(platform), m_display(display), m_marker(marker)
 {
@@ -175,6 +185,13 @@ Session::Session(Platform platform, const QString &display, const QString &marke
         ::setsid();
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
+}
+
+void Session::start(const QString &program, QProcessEnvironment env, const QStringList &args)
+{
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LUMORA_DRIVER));
+    m_process.setProcessEnvironment(env);
+    m_process.start(program, args);
 }
 
 bool Session::waitReady()

@@ -53,6 +53,11 @@ private:
 // A private X screen; its display (":N"), or empty when no Xvfb could start.
 QString startScreen(Helper *xvfb);
 
+// Whether the window, as the driver reports it, has ended its lookup: 鉴定 and
+// the name box enabled, "准备就绪", and either the details to see or a message
+// box open.
+bool lookupEnded(const QJsonObject &state);
+
 // One run of the program: its process, what its driver reports, and the input
 // sent to it in the platform's way.
 class Session {
@@ -63,6 +68,8 @@ public:
     Session &operator=(const Session &) = delete;
 
     QProcess &process() { return m_process; }
+    // Starts program in env with the driver loaded into it.
+    void start(const QString &program, QProcessEnvironment env, const QStringList &args = {});
 
     bool waitReady();
     // Waits until the window's state satisfies test; false when it never did.
