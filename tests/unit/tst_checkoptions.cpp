@@ -32,6 +32,15 @@ void TstCheckOptions::commandLine_data()
     row("an unknown option before --help", {"--check", "--bogus", "--help"},
         "error: unknown option --bogus");
     row("help", {"--help"}, "help|0|0|");
+    row("help, short", {"-h", "--check"}, "help|0|0|");
+    row("options after -- are names",
+        {"--check", "--", "--", "--check", "--help", "-h", "--version", "-"},
+        "check|0|0|--,--check,--help,-h,--version,-");
+    row("names that end like an option are names",
+        {"--check", "x--check", "x--json", "x--help", "a-h", "x--version", "a-", "x--"},
+        "check|0|0|x--check,x--json,x--help,a-h,x--version,a-,x--");
+    row("a full-width blank is a name", {"--check", QStringLiteral("\u3000")},
+        QStringLiteral("check|0|0|\u3000"));
     row("version", {"--version", "--check"}, "version|0|0|");
     row("a tab and a full-width blank are no blanks of the window's",
         {"--check", QStringLiteral("a\u3000b")}, QStringLiteral("check|0|0|a\u3000b"));
@@ -45,6 +54,13 @@ void TstCheckOptions::commandLine_data()
         "error: the name \"a?[2Jb\" holds a control character (U+001B)");
     row("a tab", {"--check", "a\tb"}, "error: the name \"a?b\" holds a control character (U+0009)");
     row("an unknown option", {"--check", "a", "--csv"}, "error: unknown option --csv");
+    // An option's name is whole: what only begins like one is unknown.
+    for (const char *longer : {"--checked", "--jsonl", "--helpful", "-hx", "--versions", "---"})
+        row(longer, {"--check", "a", longer},
+            QStringLiteral("error: unknown option ") + QLatin1String(longer));
+    row("a tab at the end", {"--check", "a\t"},
+        "error: the name \"a?\" holds a control character (U+0009)");
+    row("standard input without --check", {"-"}, "error: names are looked up with --check");
     row("--json without --check", {"--json", "a"}, "error: --json goes with --check");
     row("names without --check", {"a"}, "error: names are looked up with --check");
     row("--check without a name", {"--check", "--json"},

@@ -68,7 +68,9 @@ void TstEngineProtocol::eachMessageArrivesWhole_data()
     complete.snapshot.hasDocument = true;
     complete.snapshot.hasBody = true;
     complete.snapshot.address = QUrl(QStringLiteral("http://rate.taobao.com/user-rate-a.htm"));
-    complete.snapshot.bodyText = QStringLiteral("卖家信用: 12\r\n虚拟商品交易 😀 \u0000 end");
+    // Blanks at the ends are the page's: a year marker may end its last line.
+    complete.snapshot.bodyText =
+        QStringLiteral(" 卖家信用: 12\r\n虚拟商品交易 😀 \u0000 开店时间：\n");
     complete.snapshot.linkHrefs = {QStringLiteral("http://shop1.taobao.com/"), QString()};
     complete.snapshot.anchorTexts = {QStringLiteral("关闭"), QString(),
                                      QStringLiteral("来自买家的评价")};
@@ -79,7 +81,7 @@ void TstEngineProtocol::eachMessageArrivesWhole_data()
     many.snapshot.bodyText = QString(2 * 1024 * 1024, QChar(u'店'));
     Message empty = message(Kind::Complete, 3); // a document that went away: all empty
     Message gone = message(Kind::Gone, 0);
-    gone.reason = QStringLiteral("the window said something unreadable");
+    gone.reason = QStringLiteral("the window said something unreadable\n");
     QTest::newRow("navigate") << navigate;
     QTest::newRow("stop") << message(Kind::Stop, 8);
     QTest::newRow("rest") << message(Kind::Rest, 0);
@@ -156,7 +158,8 @@ void TstEngineProtocol::largestFrame_data()
     QTest::newRow("a byte more ends the stream") << 268435457u << false;
 }
 
-// How long a frame may be: a helper that announces more is not believed.
+// How long a frame may be: a helper that announces more is not believed,
+// from the length alone, nor once its frame begins.
 void TstEngineProtocol::largestFrame()
 {
     QFETCH(quint32, length);
@@ -165,7 +168,8 @@ void TstEngineProtocol::largestFrame()
     qToBigEndian(length, head.data());
     Reader reader;
     QList<Message> got;
-    QCOMPARE(reader.feed(head + QByteArray(16, 'x'), &got), waitedFor);
+    QCOMPARE(reader.feed(head, &got), waitedFor);
+    QCOMPARE(reader.feed(QByteArray(16, 'x'), &got), waitedFor);
     QVERIFY(got.isEmpty());
 }
 

@@ -15,8 +15,10 @@ class FakeBrowser : public Browser {
 public:
     QList<QUrl> navigations;
     int stops = 0;
+    int pageLimit = 0;
 
     void Stop() override { ++stops; }
+    void setPageLimit(int milliseconds) override { pageLimit = milliseconds; }
     // Puts a page in the browser's place, as an engine would: widgets that
     // would gladly take the keyboard, one of them inside another, and one
     // more at each navigation, as an engine adds one for a new page process.

@@ -626,6 +626,9 @@ void TstLookup::keyboardComesBack_data()
     QTest::newRow("a field clicked during the lookup") << "txtTB"
                                                        << "Text12"
                                                        << "Text12";
+    QTest::newRow("the keyboard nowhere in the window at the end") << "txtTB"
+                                                                   << "(nowhere)"
+                                                                   << "txtTB";
 }
 
 // During a lookup the keyboard rests on the status line, which does nothing
@@ -644,7 +647,9 @@ void TstLookup::keyboardComesBack()
     QTest::keyClick(start, startedFrom == u"txtTB" ? Qt::Key_Return : Qt::Key_Space);
     QVERIFY(!w.button("cmdTBCX")->isEnabled());
     QCOMPARE(QApplication::focusWidget(), w.get<QWidget>("lblTBZZ"));
-    if (!clicked.isEmpty())
+    if (clicked == u"(nowhere)")
+        QApplication::focusWidget()->clearFocus();
+    else if (!clicked.isEmpty())
         QTest::mouseClick(w.get<QWidget>(qPrintable(clicked)), Qt::LeftButton);
     endWith(w, QStringLiteral("read"));
     QVERIFY(w.button("cmdTBCX")->isEnabled());

@@ -174,8 +174,13 @@ void TstWindow::initialState()
         QVERIFY(w.check(name)->isEnabled());
     QCOMPARE(w.advice(), QStringLiteral("暂无建议.\n"));
     QCOMPARE(w.status(), QStringLiteral("准备就绪"));
-    // Each page of a lookup may take half a minute.
+    // Each page of a lookup may take half a minute, in the window and in the
+    // browser, which gives up on a page by itself.
     QCOMPARE(w.form.pageTimeout(), 30000);
+    QCOMPARE(w.browser.pageLimit, 30000);
+    w.form.setPageTimeout(50);
+    QCOMPARE(w.browser.pageLimit, 50);
+    w.form.setPageTimeout(30000);
     QVERIFY(!w.button("cmdTBURL")->isEnabled());
     QVERIFY(w.button("cmdTBCX")->isEnabled());
     QVERIFY(w.line("txtTB")->isEnabled());
