@@ -756,7 +756,7 @@ void TstLookup::withoutTheEngineHelper_data()
     QTest::newRow("a helper that is no program") << QByteArray("not a program") << all;
     QTest::newRow("a helper that ends at once") << QByteArray("#!/bin/sh\nexit 1\n") << all;
     // A helper that says it is ready in a version of the protocol that is
-    // not the window's, then waits.
+    // not the window's, then waits until the window closes its input.
     EngineProtocol::Message hello;
     hello.kind = EngineProtocol::Kind::Hello;
     hello.version = EngineProtocol::kVersion + 1;
@@ -764,7 +764,7 @@ void TstLookup::withoutTheEngineHelper_data()
     for (const char byte : EngineProtocol::Encode(hello))
         printed += '\\' + QByteArray::number(quint8(byte), 8);
     QTest::newRow("a helper of another protocol")
-        << "#!/bin/sh\nprintf '" + printed + "'\nexec sleep 60\n"
+        << "#!/bin/sh\nprintf '" + printed + "'\nexec cat >/dev/null\n"
         << all;
 }
 
