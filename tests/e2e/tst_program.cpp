@@ -26,10 +26,11 @@ private slots:
     void engineEndsWithTheWindow();
 
 private:
-    QProcessEnvironment environment() const;
+    QProcessEnvironment environment(quint16 proxyPort = 0) const;
     QProcess *start(const QStringList &args = {},
                     const QString &program = QStringLiteral(LUMORA_BINARY));
-    std::unique_ptr<ProgramTest::Session> startDriven(const QString &program);
+    std::unique_ptr<ProgramTest::Session> startDriven(const QString &program,
+                                                      quint16 proxyPort = 0);
     QString mark() const
     {
         return m_folders.environment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
@@ -58,9 +59,9 @@ void TstProgram::initTestCase()
     m_folders.give(QStringLiteral("XDG_RUNTIME_DIR"));
 }
 
-QProcessEnvironment TstProgram::environment() const
+QProcessEnvironment TstProgram::environment(quint16 proxyPort) const
 {
-    QProcessEnvironment env = m_folders.programEnvironment();
+    QProcessEnvironment env = m_folders.programEnvironment(proxyPort);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
 }
@@ -75,11 +76,12 @@ QProcess *TstProgram::start(const QStringList &args, const QString &program)
 
 // The program with the test driver loaded into it, which reports when the
 // window is up.
-std::unique_ptr<ProgramTest::Session> TstProgram::startDriven(const QString &program)
+std::unique_ptr<ProgramTest::Session> TstProgram::startDriven(const QString &program,
+                                                              quint16 proxyPort)
 {
     auto s = std::make_unique<ProgramTest::Session>(ProgramTest::Platform::Offscreen, QString(),
                                                     m_folders.runMark());
-    s->start(program, environment());
+    s->start(program, environment(proxyPort));
     return s;
 }
 
@@ -120,42 +122,29 @@ void TstProgram::markOfAKilledInstanceIsTakenOver()
     QVERIFY(next->waitForFinished(30000));
 }
 
-// The child half of the exit test: a lookup that waits on a page that never
-// finishes, then "退出" once the lookup has reached that page.
-static int exitDuringLookupChild(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    E2e::LiveWindow w;
-    w.open();
-    w.get<QLineEdit>("txtTB")->setText(QStringLiteral("slow_mirror"));
-    w.form->lookup().cmdTBCX_Click();
-    // The shop's front page is asked for once the search has been read.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (w.form->lookup().lookupStage() != ShopLookup::Stage::ShopPage)
-            return;
-        poll.stop();
-        QTextStream(stdout) << "exit pressed" << Qt::endl;
-        w.get<QPushButton>("Command1")->click();
-    });
-    poll.start(10);
-    return app.exec();
-}
-
+// "退出" while the shop's front page is still coming, and never will come whole
+// (a shop of the "hang" kind): the program ends at once, and normally.
 void TstProgram::exitDuringALookupEndsAtOnce()
 {
-    QProcess *child =
-        start({QStringLiteral("--exit-during-lookup")}, QCoreApplication::applicationFilePath());
-    QVERIFY(child->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(child->canReadLine() || child->state() != QProcess::Running, 60000);
-    QCOMPARE(child->readLine().trimmed(), QByteArray("exit pressed"));
-    // It may well have ended before its line was read; waitForFinished()
-    // reports false for a process that is no longer running. The page it
-    // waited on never finishes: only "退出" ends it.
-    if (child->state() != QProcess::NotRunning)
-        QVERIFY(child->waitForFinished(30000));
-    QCOMPARE(child->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child->exitCode(), 0);
+    Marketplace market;
+    const SampleShop shop = Marketplace::sampleShop(QStringLiteral("slow_mirror"));
+    bool frontAsked = false;
+    market.addRoute(QStringLiteral("shop") + shop.shopId + QStringLiteral("\\.taobao\\.com"),
+                    QStringLiteral(".*"),
+                    [&](const HttpRequest &, const QStringList &, HttpResponse *) {
+                        frontAsked = true;
+                        return false;
+                    });
+    QVERIFY(market.listen());
+    const auto s = startDriven(QStringLiteral(LUMORA_BINARY), market.port());
+    QVERIFY(s->waitReady());
+    s->enterName(shop.nick);
+    QTRY_VERIFY_WITH_TIMEOUT(frontAsked, ProgramTest::kStepMs);
+    QVERIFY(s->state()[QStringLiteral("search")] == false);
+    s->click(QStringLiteral("Command1"));
+    QVERIFY2(s->process().waitForFinished(30000), qPrintable(s->lastLines()));
+    QCOMPARE(s->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s->process().exitCode(), 0);
 }
 
 // The child half of the first-paint test: the name is typed before the window
@@ -318,8 +307,6 @@ void TstProgram::engineEndsWithTheWindow()
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "--exit-during-lookup") == 0)
-        return exitDuringLookupChild(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--enter-at-first-paint") == 0)
         return enterAtFirstPaintChild(argc, argv);
     QCoreApplication app(argc, argv);
