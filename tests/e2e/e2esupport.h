@@ -5,6 +5,7 @@
 // shop facts back out of the window.
 #pragma once
 
+#include "allowed.h"
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "evaluation/shopfacts.h"
@@ -50,14 +51,6 @@ template <typename Test> int runInPrivateHome(int argc, char *argv[])
 inline QString fieldText(QWidget *form, const char *name)
 {
     return form->findChild<QLineEdit *>(QLatin1String(name))->text();
-}
-
-// The facts a sample shop's page should yield.
-inline ShopFacts factsOf(const SampleExpectation &e)
-{
-    return {e.sellerCredit,   e.recentGoodRatings,  e.recentBadRatings,
-            e.registeredOn,   e.consumerProtection, e.violations,
-            e.refundDisputes, e.complaintDisputes,  e.penalties};
 }
 
 // The nine fields hold the expected facts, each found by its own name.

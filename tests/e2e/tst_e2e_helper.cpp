@@ -52,7 +52,7 @@ void TstE2eHelper::lookUpAndCheck(const QString &nick)
     const SampleShop shop = Marketplace::sampleShop(nick);
     m_w.boxes.clear();
     m_w.lookUp(nick);
-    E2e::compareFacts(m_w.form.get(), E2e::factsOf(shop.expect));
+    E2e::compareFacts(m_w.form.get(), factsOf(shop.expect));
     QCOMPARE(m_w.boxes, QStringList());
     QVERIFY(m_w.get<QPushButton>("cmdTBURL")->isEnabled());
 }

@@ -92,7 +92,7 @@ void TstE2eHostile::hostilePage()
         QVERIFY2(allowed.mayBeRead(), qPrintable("read, not " + allowed.describe()));
         if (allowed.ownFacts()) {
             QCOMPARE(m_w.form->lookup().ratePageUrl(), shop.ratingUrl());
-            E2e::compareFacts(m_w.form.get(), E2e::factsOf(shop.expect));
+            E2e::compareFacts(m_w.form.get(), factsOf(shop.expect));
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(m_w.boxes, QStringList());

@@ -68,13 +68,13 @@ void TstE2eLookup::sampleShop()
         QCOMPARE(m_w.text("Text9"), QString());
         return;
     }
-    E2e::compareFacts(m_w.form.get(), E2e::factsOf(e));
+    E2e::compareFacts(m_w.form.get(), factsOf(e));
     if (QTest::currentTestFailed())
         return;
     QVERIFY(m_w.get<QPushButton>("cmdTBURL")->isEnabled());
     QCOMPARE(m_w.form->lookup().ratePageUrl(), shop.ratingUrl());
 
-    const Evaluation::Outcome outcome = Evaluation::EvaluateShop(E2e::factsOf(e));
+    const Evaluation::Outcome outcome = Evaluation::EvaluateShop(factsOf(e));
     if (outcome.kind == Evaluation::Outcome::MissingInput) {
         QCOMPARE(m_w.boxes, QStringList{outcome.message});
         QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(), kNoAdvice);
@@ -114,10 +114,10 @@ void TstE2eLookup::wallThenShop()
     m_w.boxes.clear();
     const SampleShop shop = Marketplace::sampleShop(QStringLiteral("老字号茶庄"));
     m_w.lookUp(shop.nick);
-    E2e::compareFacts(m_w.form.get(), E2e::factsOf(shop.expect));
+    E2e::compareFacts(m_w.form.get(), factsOf(shop.expect));
     QVERIFY(m_w.boxes.isEmpty());
     QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(),
-             Evaluation::EvaluateShop(E2e::factsOf(shop.expect)).advice);
+             Evaluation::EvaluateShop(factsOf(shop.expect)).advice);
 }
 
 void TstE2eLookup::namesReachTheServerExactly_data()

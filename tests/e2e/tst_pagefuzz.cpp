@@ -62,7 +62,7 @@ void TstPageFuzz::randomPage()
     // busy machine it could cut short a lookup that must end with facts.
     const bool strict = p.allowed.onlyShopsFacts();
     const Outcome o = m_program->lookUp(p.shop.nick, strict ? 0 : kShortPageLimitMs);
-    const QJsonObject expected = factsOf(p.shop.expect);
+    const QJsonObject expected = reported(factsOf(p.shop.expect));
     QStringList problems = Program::endingProblems(o, expected, p.allowed);
 
     const bool last = index == (onlyPage >= 0 ? onlyPage : pages - 1);

@@ -66,7 +66,7 @@ void TstSealed::sealedPage()
     // The sealed page.
     const Outcome o =
         m_program->lookUp(made.nick, c.ending.onlyShopsFacts() ? 0 : kShortPageLimitMs);
-    QStringList problems = Program::endingProblems(o, factsOf(made.expect), c.ending);
+    QStringList problems = Program::endingProblems(o, reported(factsOf(made.expect)), c.ending);
     const bool sealed = o.strangers.isEmpty() && !o.died;
 
     // What the page asks for only while someone acts on it. Nobody can: the

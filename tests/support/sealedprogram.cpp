@@ -57,11 +57,8 @@ QStringList Outcome::escapes() const
     return out;
 }
 
-QJsonObject factsOf(const SampleExpectation &e)
+QJsonObject reported(const ShopFacts &facts)
 {
-    const ShopFacts facts{e.sellerCredit,   e.recentGoodRatings,  e.recentBadRatings,
-                          e.registeredOn,   e.consumerProtection, e.violations,
-                          e.refundDisputes, e.complaintDisputes,  e.penalties};
     QJsonObject o;
     for (const WindowFacts::Field &t : WindowFacts::kFields)
         o[QLatin1String(t.control)] = facts.*t.fact;
@@ -330,7 +327,7 @@ QStringList Program::endRow(const Mark &start, bool ordinaryToo, const QStringLi
     collectSince(start, row);
     if (ordinaryToo && row->strangers.isEmpty() && !row->died) {
         const Outcome next = lookUp(m_ordinary.nick);
-        const QJsonObject expected = factsOf(m_ordinary.expect);
+        const QJsonObject expected = reported(factsOf(m_ordinary.expect));
         if (!next.ended || !next.hasFacts(expected))
             late << QStringLiteral("the lookup of %1 after it was not right: the window showed "
                                    "%2, its facts are %3")

@@ -52,7 +52,7 @@ struct Outcome {
 };
 
 // The nine facts as the driver reports them.
-QJsonObject factsOf(const SampleExpectation &e);
+QJsonObject reported(const ShopFacts &facts);
 QString compact(const QJsonObject &o);
 
 class Program {
