@@ -16,11 +16,16 @@
 // name starts it again, the name takes a second to type, then Enter. That
 // lookup, against the ordinary ones of the same run.
 //
-//   bench_lookup [--rounds N] [--recovery-rounds N] [--idle-rounds N]
+// --nick looks up another shop than 老字号茶庄 in the first part: a sample
+// shop, or a hostile walk (hostile-STAGE-CASE), such as a page of 100,000
+// links, to see whether what it costs is the engine's or the lookup's.
+//
+//   bench_lookup [--rounds N] [--recovery-rounds N] [--idle-rounds N] [--nick NAME]
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "benchcommon.h"
 #include "engine/snapshotscript.h"
+#include "hostile.h"
 #include "lookup/helperbrowser.h"
 #include "lookup/linktests.h"
 #include "scenariomarketplace.h"
@@ -30,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -274,8 +280,17 @@ int main(int argc, char *argv[])
     const int recoveryRounds = count(QStringLiteral("--recovery-rounds"), 10);
     const int idleRounds = count(QStringLiteral("--idle-rounds"), 10);
 
-    const SampleShop shop = Marketplace::sampleShop(kNick);
-    const QList<QUrl> pages = {Lookup::SearchAddress(kNick), QUrl(shop.shopUrl()),
+    const qsizetype nickAt = args.indexOf(QStringLiteral("--nick"));
+    const QString nick = nickAt > 0 ? args.value(nickAt + 1) : kNick;
+    SampleShop shop = Marketplace::sampleShop(nick);
+    const auto walk = QRegularExpression(QStringLiteral("^hostile-([123])-(.+)$")).match(nick);
+    if (walk.hasMatch())
+        shop = Hostile::shop(Hostile::Stage(walk.captured(1).toInt()), walk.captured(2));
+    if (shop.shopId.isEmpty()) {
+        Bench::say(QStringLiteral("no shop %1 to look up").arg(nick));
+        return 2;
+    }
+    const QList<QUrl> pages = {Lookup::SearchAddress(nick), QUrl(shop.shopUrl()),
                                QUrl(shop.ratingUrl())};
 
     LumoraSide lumora;
@@ -283,7 +298,7 @@ int main(int argc, char *argv[])
     FloorSide unread(pages, false);
     // Two of each first: the engine, the connections and the caches warm up.
     for (int i = 0; i < 2; ++i) {
-        lumora.lookUp();
+        lumora.lookUp(nick);
         floor.load();
         unread.load();
     }
@@ -293,7 +308,7 @@ int main(int argc, char *argv[])
         // The order turns every round.
         for (int k = 0; k < 3; ++k) {
             const int side = (round + k) % 3;
-            const Round r = side == 0 ? lumora.lookUp() : (side == 1 ? floor : unread).load();
+            const Round r = side == 0 ? lumora.lookUp(nick) : (side == 1 ? floor : unread).load();
             if (r.total >= 0) {
                 rows[side] << r;
                 totals[side] << r.total;
@@ -326,7 +341,7 @@ int main(int argc, char *argv[])
             coldFloor << c.total;
     }
     Bench::say(QStringLiteral("\n== lookup of %1 over the sample marketplace: %2 rounds ==")
-                   .arg(kNick)
+                   .arg(nick)
                    .arg(rounds));
     Bench::say(QStringLiteral("lumora, Enter to advice:        %1 ms (%2 of %3 lookups ended)")
                    .arg(Bench::fmt(Bench::median(totals[0])))
