@@ -1,25 +1,29 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// Whole lookups in the real browser engine against the sample marketplace,
-// reached as the browser's HTTP proxy.
+// Whole lookups in the real program against the sample marketplace, reached
+// as its proxy, read back as the window shows them.
 #include "allowed.h"
-#include "e2esupport.h"
 #include "evaluation/evaluateshop.h"
+#include "expected.h"
 #include "folders.h"
 #include "lookup/linktests.h"
+#include "marketplace/marketplace.h"
+#include "session.h"
+#include "windowfacts.h"
 
-#include <QPlainTextEdit>
-#include <QRegularExpression>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTest>
 
 Q_DECLARE_METATYPE(SampleShop)
 
 using namespace Expected;
+using namespace ProgramTest;
 
 class TstE2eLookup : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init();
     void sampleShop_data();
     void sampleShop();
     void wallThenShop_data();
@@ -29,21 +33,61 @@ private slots:
     void leavesHomeAsItFoundIt();
 
 private:
-    QString m_home;
-    E2e::LiveWindow m_w;
+    // Looks name up; checks that the lookup ended and asked the marketplace
+    // for the name as the program cleans it.
+    Session::Lookup lookUp(const QString &name);
+    // The nine fields hold these facts.
+    void compareFacts(const QJsonObject &state, const ShopFacts &expected);
+
+    Marketplace m_market;
+    Folders m_folders;
+    Tree m_before;
+    QString m_opened; // where the desktop's opener notes what it was asked to open
+    std::unique_ptr<Session> m_program;
 };
 
 void TstE2eLookup::initTestCase()
 {
-    m_home = qEnvironmentVariable("HOME");
-    m_w.open();
-    m_w.form->setPageTimeout(5000);
+    QVERIFY(m_market.listen());
+    QVERIFY(m_folders.make(QStringLiteral("tst_e2e_lookup")));
+    m_folders.giveAll();
+    m_before = snapshot(m_folders.roots());
+    QProcessEnvironment env = m_folders.programEnvironment(m_market.port());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // 看详细结果... hands its address to the desktop's opener: this one notes it.
+    m_opened = m_folders.workPath() + QStringLiteral("/opened.txt");
+    QFile opener(m_folders.folder(QStringLiteral("bin")) + QStringLiteral("/xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho \"$1\" >>'" + QFile::encodeName(m_opened) + "'\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    env.insert(QStringLiteral("PATH"), QFileInfo(opener).path() + u':' + env.value("PATH"));
+    m_program = std::make_unique<Session>(Platform::Offscreen, QString(), m_folders.runMark());
+    m_program->start(QStringLiteral(LUMORA_BINARY), env);
+    QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
+    // The hanging shop ends at the page limit.
+    m_program->send(QStringLiteral("pagelimit 5000"));
 }
 
-void TstE2eLookup::init()
+Session::Lookup TstE2eLookup::lookUp(const QString &name)
 {
-    m_w.boxes.clear();
-    m_w.market.clearQueries();
+    m_market.clearQueries();
+    const Session::Lookup looked = m_program->lookUp(name);
+    [&] {
+        QVERIFY2(looked.ended, qPrintable(m_program->lastLines()));
+        QCOMPARE(m_market.queries(), QStringList{Lookup::CleanShopName(name)});
+    }();
+    return looked;
+}
+
+void TstE2eLookup::compareFacts(const QJsonObject &state, const ShopFacts &expected)
+{
+    const QJsonObject facts = state[QStringLiteral("facts")].toObject();
+    for (const WindowFacts::Field &t : WindowFacts::kFields)
+        QCOMPARE(facts[QLatin1String(t.control)].toString(), expected.*t.fact);
+    for (const WindowFacts::Box &f : WindowFacts::kBoxes)
+        QVERIFY2(facts[QLatin1String(f.control)].toBool() == expected.*f.fact,
+                 qPrintable(Expected::label(f.control)));
 }
 
 void TstE2eLookup::sampleShop_data()
@@ -57,34 +101,42 @@ void TstE2eLookup::sampleShop_data()
 void TstE2eLookup::sampleShop()
 {
     QFETCH(SampleShop, shop);
-    m_w.lookUp(shop.nick);
-    QCOMPARE(m_w.market.queries().value(0), Lookup::CleanShopName(shop.nick));
-
-    const SampleExpectation &e = shop.expect;
-    const Allowed allowed = Allowed::of(shop);
-    if (!allowed.mayBeRead()) {
-        QCOMPARE(m_w.boxes, QStringList{allowed.mayBeNotFound() ? kNotFound : kUnread});
-        QVERIFY(!m_w.get<QPushButton>("cmdTBURL")->isEnabled());
-        QCOMPARE(m_w.text("Text9"), QString());
-        return;
-    }
-    E2e::compareFacts(m_w.form.get(), factsOf(e));
+    const Session::Lookup looked = lookUp(shop.nick);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(m_w.get<QPushButton>("cmdTBURL")->isEnabled());
-    QCOMPARE(m_w.form->lookup().ratePageUrl(), shop.ratingUrl());
-
-    const Evaluation::Outcome outcome = Evaluation::EvaluateShop(factsOf(e));
-    if (outcome.kind == Evaluation::Outcome::MissingInput) {
-        QCOMPARE(m_w.boxes, QStringList{outcome.message});
-        QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(), kNoAdvice);
+    const QJsonObject &state = looked.state;
+    const Allowed allowed = Allowed::of(shop);
+    if (!allowed.mayBeRead()) {
+        QCOMPARE(looked.box, allowed.mayBeNotFound() ? kNotFound : kUnread);
+        QCOMPARE(state[QStringLiteral("details")].toBool(), false);
+        QCOMPARE(state[QStringLiteral("facts")][QStringLiteral("Text9")].toString(), QString());
         return;
     }
-    QVERIFY(m_w.boxes.isEmpty());
-    QCOMPARE(outcome.kind == Evaluation::Outcome::Uncertified, e.uncertified);
-    if (!e.uncertified)
-        QCOMPARE(outcome.score, e.score);
-    QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(), outcome.advice);
+    compareFacts(state, factsOf(shop.expect));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(state[QStringLiteral("details")].toBool(), true);
+
+    const Evaluation::Outcome outcome = Evaluation::EvaluateShop(factsOf(shop.expect));
+    if (outcome.kind == Evaluation::Outcome::MissingInput) {
+        QCOMPARE(looked.box, outcome.message);
+        QCOMPARE(state[QStringLiteral("advice")].toString(), kNoAdvice);
+        return;
+    }
+    QCOMPARE(looked.box, QString());
+    QCOMPARE(outcome.kind == Evaluation::Outcome::Uncertified, shop.expect.uncertified);
+    if (!shop.expect.uncertified)
+        QCOMPARE(outcome.score, shop.expect.score);
+    QCOMPARE(state[QStringLiteral("advice")].toString(), outcome.advice);
+
+    // 看详细结果... hands the rating page that was read to the desktop.
+    QFile::remove(m_opened);
+    m_program->click(QStringLiteral("cmdTBURL"));
+    const auto opened = [&] {
+        QFile file(m_opened);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(opened(), shop.ratingUrl() + u'\n', kStepMs);
 }
 
 void TstE2eLookup::wallThenShop_data()
@@ -105,18 +157,20 @@ void TstE2eLookup::wallThenShop()
 {
     QFETCH(QString, wall);
     QFETCH(QString, logged);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(logged)));
-    m_w.lookUp(wall);
-    QCOMPARE(m_w.boxes, QStringList{kUnread});
-    QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(), kNoAdvice);
-    QVERIFY(!m_w.get<QPushButton>("cmdTBURL")->isEnabled());
+    const qsizetype logFrom = m_program->log().size();
+    const Session::Lookup walled = lookUp(wall);
+    QCOMPARE(walled.box, kUnread);
+    QCOMPARE(walled.state[QStringLiteral("advice")].toString(), kNoAdvice);
+    QCOMPARE(walled.state[QStringLiteral("details")].toBool(), false);
+    const QStringList log = m_program->log().mid(logFrom);
+    QVERIFY2(log.filter(QStringLiteral("lumora.lookup")).filter(logged).size() == 1,
+             qPrintable(log.join(u'\n')));
 
-    m_w.boxes.clear();
     const SampleShop shop = Marketplace::sampleShop(QStringLiteral("老字号茶庄"));
-    m_w.lookUp(shop.nick);
-    E2e::compareFacts(m_w.form.get(), factsOf(shop.expect));
-    QVERIFY(m_w.boxes.isEmpty());
-    QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(),
+    const Session::Lookup read = lookUp(shop.nick);
+    compareFacts(read.state, factsOf(shop.expect));
+    QCOMPARE(read.box, QString());
+    QCOMPARE(read.state[QStringLiteral("advice")].toString(),
              Evaluation::EvaluateShop(factsOf(shop.expect)).advice);
 }
 
@@ -141,20 +195,19 @@ void TstE2eLookup::namesReachTheServerExactly_data()
 void TstE2eLookup::namesReachTheServerExactly()
 {
     QFETCH(QString, typed);
-    m_w.lookUp(typed);
-    const QString cleaned = Lookup::CleanShopName(typed);
-    QCOMPARE(m_w.get<QLineEdit>("txtTB")->text(), cleaned);
-    QCOMPARE(m_w.market.queries(), QStringList{cleaned});
+    const Session::Lookup looked = lookUp(typed);
+    QCOMPARE(looked.state[QStringLiteral("typed")].toString(), Lookup::CleanShopName(typed));
 }
 
+// After 退出, the home and XDG folders hold what they held before the program.
 void TstE2eLookup::leavesHomeAsItFoundIt()
 {
-    QCOMPARE(ProgramTest::snapshot({{QStringLiteral("HOME"), m_home}}).keys(), QStringList());
+    m_program->click(QStringLiteral("Command1"));
+    QVERIFY(m_program->process().waitForFinished(kStepMs));
+    QCOMPARE(m_program->stop(), QStringList());
+    QCOMPARE(differences(m_before, snapshot(m_folders.roots())), QStringList());
 }
 
-int main(int argc, char *argv[])
-{
-    return E2e::runInPrivateHome<TstE2eLookup>(argc, argv);
-}
+QTEST_GUILESS_MAIN(TstE2eLookup)
 
 #include "tst_e2e_lookup.moc"

@@ -6,6 +6,7 @@
 #include <QMultiHash>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
@@ -266,6 +267,31 @@ void Session::enterName(const QString &name)
     if (!name.isEmpty())
         type(name);
     key(QStringLiteral("Return"));
+}
+
+Session::Lookup Session::lookUp(const QString &name)
+{
+    const qsizetype from = m_reports.size();
+    const QByteArray quoted = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
+    send(QStringLiteral("settext txtTB ") + QString::fromUtf8(quoted.mid(1).chopped(1)));
+    click(QStringLiteral("txtTB"));
+    key(QStringLiteral("Return"));
+    // 鉴定 is disabled while the lookup runs, which the driver reports at once.
+    const auto started = [&] {
+        for (qsizetype i = from; i < m_reports.size(); ++i) {
+            if (m_reports[i].startsWith("state ") &&
+                !QJsonDocument::fromJson(m_reports[i].mid(6))[QStringLiteral("search")].toBool())
+                return true;
+        }
+        return false;
+    };
+    Lookup out;
+    out.ended = waitFor([&](const QJsonObject &s) { return started() && lookupEnded(s); });
+    out.state = m_state;
+    out.box = m_state.value(QStringLiteral("box")).toString();
+    if (out.ended && !out.box.isEmpty())
+        out.ended = closeBox();
+    return out;
 }
 
 QStringList Session::stop()

@@ -86,6 +86,17 @@ public:
     // The name box emptied, name typed into it, and Enter.
     void enterName(const QString &name);
 
+    // How one lookup went: whether it ended, the window's state then, and the
+    // text of the message box it ended with (answered), or empty.
+    struct Lookup {
+        bool ended = false;
+        QJsonObject state;
+        QString box;
+    };
+    // name set whole in the name box (keys cannot type all of it), Enter, and
+    // that lookup awaited to its end, as lookupEnded() says.
+    Lookup lookUp(const QString &name);
+
     // The end of the run: the program and everything it started are gone.
     // Returns what had to be killed.
     QStringList stop();

@@ -11,10 +11,11 @@
 //                                         {"status", "search" (鉴定 enabled),
 //                                          "box" (text of the open message box
 //                                          or null), "boxWindow",
-//                                          "name" (the name box enabled), "details"
-//                                          (看详细结果... enabled), "facts" (the
-//                                          four fields' texts and the five
-//                                          indicators, by control name)}
+//                                          "name" (the name box enabled), "typed"
+//                                          (its text), "details" (看详细结果...
+//                                          enabled), "facts" (the four fields'
+//                                          texts and the five indicators, by
+//                                          control name), "advice" (its text)}
 //   lumora-driver: window {JSON}          a top-level window of the process is
 //                                         shown: {"class" (of the window or of
 //                                         its widget), "title", "text" (of a
@@ -35,6 +36,9 @@
 //   type TEXT     key presses for each character of TEXT into the focused control
 //   key NAME      Return, BackSpace, Tab, Backtab or ctrl+a on the focused control
 //                 (that of the open message box, if one is open)
+//   settext NAME JSON   the text of the line edit of that object name set to the JSON
+//                 string, whole, as an input method or a paste may set it: with line
+//                 breaks, tabs and control characters that no key types
 //   pagelimit MS  the lookup's page limit (Form1's pageTimeout) set to MS
 //   ping TEXT     answered with "pong TEXT" from the event loop
 //   poke          a click and a key on the hidden browser's own widget: what no
@@ -48,11 +52,13 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -205,6 +211,7 @@ private:
         const auto *name = control<QLineEdit>("txtTB");
         const auto *details = control<QPushButton>("cmdTBURL");
         state[QStringLiteral("name")] = name && name->isEnabled();
+        state[QStringLiteral("typed")] = name ? name->text() : QString();
         state[QStringLiteral("details")] = details && details->isEnabled();
         QJsonObject facts;
         for (const WindowFacts::Field &t : WindowFacts::kFields) {
@@ -216,6 +223,8 @@ private:
             facts[QLatin1String(f.control)] = check && check->isChecked();
         }
         state[QStringLiteral("facts")] = facts;
+        const auto *advice = control<QPlainTextEdit>("Text10");
+        state[QStringLiteral("advice")] = advice ? advice->toPlainText() : QString();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box && box->isVisible()) {
             state[QStringLiteral("box")] = box->text();
@@ -299,6 +308,18 @@ private:
             report("run poke (on " + QByteArray(engine->metaObject()->className()) + ")");
             QTest::mouseClick(engine, Qt::LeftButton, {}, QPoint(1, 1));
             QTest::keyClick(engine, Qt::Key_Space);
+            return;
+        }
+        if (verb == u"settext") {
+            auto *edit = form->findChild<QLineEdit *>(rest.section(u' ', 0, 0));
+            const QJsonArray text =
+                QJsonDocument::fromJson("[" + rest.section(u' ', 1).toUtf8() + "]").array();
+            if (!edit || text.size() != 1 || !text[0].isString()) {
+                report("error cannot run " + command.toUtf8());
+                return;
+            }
+            report("run settext " + edit->objectName().toUtf8());
+            edit->setText(text[0].toString());
             return;
         }
         if (verb == u"click" || verb == u"where") {
