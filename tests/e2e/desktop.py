@@ -377,6 +377,24 @@ class Window:
         """The object the bus last reported as taking the focus, or None."""
         return self.bus.focus[-1][0] if self.bus.focus else None
 
+    def message_box(self):
+        """The program's open message box on the bus, or None."""
+        for c in children(self.app):
+            if c is self.frame or not has_state(c, self.pyatspi.STATE_SHOWING):
+                continue
+            kind, name = role_and_name(c)
+            if kind in ("alert", "dialog", "frame", "window", "filler") and name != "Offscreen":
+                return c
+        return None
+
+    def lookup_ended(self):
+        """Whether the lookup has ended, as every test of the program says it: 鉴定 and
+        the name box enabled, the status line reading 准备就绪, and either the details
+        to see (the rating page was read) or a message box open."""
+        return self.enabled("cmdTBCX") and self.enabled("txtTB") \
+            and READY in self.status_reads() \
+            and (self.enabled("cmdTBURL") or self.message_box() is not None)
+
     def advice(self):
         box = self.controls.get("Text10")
         return (read_text(box) or "").strip() if box is not None else ""

@@ -37,7 +37,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402  (the private desktop and the bus)
 from desktop import (READY, SEARCHING, FETCHING, NOT_FOUND, CONTROLS, INDICATORS,  # noqa: E402
-                     Stop, children, subtree, role, role_and_name, describe, has_state,
+                     Stop, children, subtree, role, describe, has_state,
                      read_text, reads, normal, press, type_text, status_events)
 
 SHOP = "a+b_store"  # found, with a penalty: two indicators checked, three not
@@ -189,10 +189,10 @@ def lookup_by_keyboard(win, shop):
         now = " / ".join(repr(v) for v in sorted(win.status_reads())) or "nothing"
         if not read or read[-1] != now:
             read.append(now)
-        # The lookup has ended when the name box, locked while it ran, is enabled again.
+        # The name box is locked while the lookup runs; then the lookup ends.
         if not win.enabled("txtTB"):
             locked.append(True)
-        return bool(locked) and win.enabled("txtTB")
+        return bool(locked) and win.lookup_ended()
 
     press("Return")
     if not win.bus.pump(30, watch):
@@ -235,22 +235,12 @@ def lookup_by_keyboard(win, shop):
 
 
 def alert_for_missing_name(win):
-    p = win.pyatspi
     focus_name_box(win, "before the name that does not exist")
     press("ctrl+a", "BackSpace")
     type_text(MISSING)
     mark = len(win.bus.events)
     press("Return")
-
-    def alert():
-        for c in children(win.app):
-            if c is win.frame or not has_state(c, p.STATE_SHOWING):
-                continue
-            role, name = role_and_name(c)
-            if role in ("alert", "dialog", "frame", "window", "filler") and name != "Offscreen":
-                return c
-        return None
-
+    alert = win.message_box
     if not win.bus.pump(30, lambda: alert() is not None):
         raise Stop("the lookup of %s showed no message box on the bus" % MISSING)
     box = alert()

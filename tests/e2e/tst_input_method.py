@@ -292,13 +292,12 @@ def lookup(win, port, shop):
     mark = len(win.bus.events)
 
     # The lookup asks the marketplace, fills the facts, writes the advice and
-    # unlocks the name box. The advice box is read from the program itself,
-    # while the name box's state may be one the test has not yet heard change:
-    # the advice is what says the lookup is over.
+    # ends. The advice box is read from the program itself, while the states
+    # may be ones the test has not yet heard change: the advice must be there too.
     def ended():
         advice = win.advice()
-        return bool(advice) and desktop.NO_ADVICE.rstrip(".") not in advice and win.enabled("txtTB") \
-            and bool(queries(port))
+        return bool(advice) and desktop.NO_ADVICE.rstrip(".") not in advice \
+            and win.lookup_ended() and bool(queries(port))
 
     desktop.press("Return")
     if not win.bus.pump(90, ended):
