@@ -131,11 +131,16 @@ void WebEngine::loaded()
         takeSnapshot();
 }
 
-bool WebEngine::readWholeAgain()
+bool WebEngine::readWholeAgain(bool cutShort)
 {
-    if (!m_page->gate().leftWhileLoading() ||
+    if (!(cutShort || m_page->gate().leftWhileLoading()) ||
         !m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled))
         return false;
+    // On a fresh page. The one read so far may still report the end of a
+    // load it started before, and until the new load commits its document
+    // stands complete at the same address: either would pass for the end of
+    // the new load, and the page would be read before it has come.
+    newPage();
     load(m_address, false);
     return true;
 }
@@ -199,8 +204,14 @@ void WebEngine::takeSnapshot()
 {
     m_page->runJavaScript(Engine::SnapshotScript(), QWebEngineScript::ApplicationWorld,
                           unlessMovedOn<const QVariant &>([this](const QVariant &result) {
-                              if (m_state == State::Reading && !readWholeAgain())
-                                  report(Engine::ParseSnapshot(result));
+                              // Nothing to read at all: most likely the page's own
+                              // move elsewhere cut it short, which the engine may
+                              // tell of only once it has been read.
+                              const DocumentSnapshot page = Engine::ParseSnapshot(result);
+                              const bool nothing = page.hasDocument && page.linkHrefs.isEmpty() &&
+                                                   page.bodyText.trimmed().isEmpty();
+                              if (m_state == State::Reading && !readWholeAgain(nothing))
+                                  report(page);
                           }));
 }
 

@@ -62,11 +62,11 @@ private:
     // The lookup's load is complete: the page is read.
     void loaded();
     // Unless the page tried to go elsewhere while it loaded (the engine may
-    // tell so only while it is read). That attempt, refused, stopped the
-    // document being read in; the page is then loaded once more without its
-    // own scripts, so that it is read whole, as if the attempt had never been
-    // made.
-    bool readWholeAgain();
+    // tell so only while it is read), or nothing at all was found to read.
+    // That attempt, refused, stopped the document being read in; the page is
+    // then loaded once more without its own scripts, so that it is read
+    // whole, as if the attempt had never been made.
+    bool readWholeAgain(bool cutShort = false);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     // Asks the page whether the document the lookup's load led to is
     // complete; asks again a moment after each answer until it is.

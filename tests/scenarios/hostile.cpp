@@ -116,6 +116,9 @@ HttpResponse hostilePage(Stage stage, const QString &id, const HttpRequest &requ
         return html(atBodyStart(benignPage(stage, made), bigText()));
     if (id == u"manylinks")
         return html(atBodyStart(benignPage(stage, made), manyLinks()));
+    if (id == u"stopsitself")
+        return html(atBodyStart(benignPage(stage, made),
+                                QStringLiteral("<script>window.stop();</script>\n")));
     if (id == u"frameset")
         return html(framePage(QStringLiteral("<frameset cols=\"50%,50%\"><frame src=\"%1\">"
                                              "<frame src=\"about:blank\"></frameset>\n")
@@ -221,6 +224,9 @@ QList<Case> cases()
         {QStringLiteral("bigbody"), QStringLiteral("5 MB of text before the page"),
          factsEverywhere},
         {QStringLiteral("manylinks"), QStringLiteral("100,000 links before the page"),
+         factsEverywhere},
+        // Read as served, as the page tells nothing about the shop.
+        {QStringLiteral("stopsitself"), QStringLiteral("a script that stops the page loading"),
          factsEverywhere},
         {QStringLiteral("frameset"), QStringLiteral("a frameset: no body at all"),
          unreadEverywhere},
