@@ -13,11 +13,23 @@
 namespace {
 using Expected::kUnread;
 // A page that never finishes is given up on sooner than the program's own
-// bound, so the test does not wait half a minute three times; the others
-// get the full bound, as a huge page takes seconds.
+// bound, so the test does not wait half a minute three times. The huge pages
+// take the engine itself about ten seconds to load on an idle machine, and
+// more than thirty when other work halves the CPU: they get a longer bound,
+// so that they must still be read on a busy machine. The others get the
+// program's own.
 constexpr int kShortPageTimeoutMs = 3000;
 constexpr int kPageTimeoutMs = 30000;
-constexpr int kLookupMs = 60000;
+constexpr int kHugePageTimeoutMs = 120000;
+
+int pageTimeoutMs(const QString &caseId)
+{
+    if (caseId == u"neverends")
+        return kShortPageTimeoutMs;
+    if (caseId == u"manylinks" || caseId == u"bigbody")
+        return kHugePageTimeoutMs;
+    return kPageTimeoutMs;
+}
 const QStringList kSchemes = {QStringLiteral("http"), QStringLiteral("https"),
                               QStringLiteral("file"), QStringLiteral("javascript"),
                               QStringLiteral("lumora-test")};
@@ -77,9 +89,11 @@ void TstE2eHostile::hostilePage()
     m_shell.opened.clear();
     m_last = DocumentSnapshot();
     const SampleShop shop = Hostile::shop(stage, caseId);
-    m_w.form->setPageTimeout(caseId == u"neverends" ? kShortPageTimeoutMs : kPageTimeoutMs);
+    const int pageMs = pageTimeoutMs(caseId);
+    m_w.form->setPageTimeout(pageMs);
 
-    m_w.lookUp(shop.nick, kLookupMs);
+    // Three pages at most, each within its bound.
+    m_w.lookUp(shop.nick, 3 * pageMs + 10000);
     if (QTest::currentTestFailed())
         return;
     // Ended in order, whatever the page did.
