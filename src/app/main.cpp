@@ -50,7 +50,10 @@ int main(int argc, char *argv[])
     // The browser engine runs in a helper of its own, started once the
     // window has been painted, so that the window appears at the speed of
     // the window alone; a lookup started before then starts it itself.
-    HelperBrowser browser;
+    // It belongs to the application, by the name the window gives it, where
+    // a driver of the program finds it.
+    HelperBrowser browser(HelperBrowser::defaultFolders(), &app);
+    browser.setObjectName(QStringLiteral("WebTB"));
     Form1 form(&browser);
     QObject::connect(&form, &Form1::firstPainted, &browser, &HelperBrowser::warmUp);
 

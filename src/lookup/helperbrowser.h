@@ -19,6 +19,8 @@ class QProcess;
 // the first page) and ended once nothing has been asked of it for a while.
 class HelperBrowser : public Browser {
     Q_OBJECT
+    // The idle limit, also reachable by name for drivers of the real program.
+    Q_PROPERTY(int idleLimit READ idleLimit WRITE setIdleLimit)
 public:
     // How long the helper stays without a page to load before it is ended.
     static constexpr int kIdleLimitMs = 60000;
@@ -47,6 +49,7 @@ public:
     void setPageLimit(int milliseconds) override;
 
     void setIdleLimit(int milliseconds) { m_idle.setInterval(milliseconds); }
+    int idleLimit() const { return m_idle.interval(); }
     // The running helper's process id; 0 when none runs.
     qint64 helperId() const;
     // Whether the helper has said it is ready.

@@ -40,6 +40,8 @@
 //                 string, whole, as an input method or a paste may set it: with line
 //                 breaks, tabs and control characters that no key types
 //   pagelimit MS  the lookup's page limit (Form1's pageTimeout) set to MS
+//   idlelimit MS  how long the engine's helper stays without work (the idleLimit
+//                 of the application's child WebTB) set to MS
 //   ping TEXT     answered with "pong TEXT" from the event loop
 //   poke          a click and a key on the hidden browser's own widget: what no
 //                 user can do, as the browser lies outside the window, but what
@@ -277,6 +279,17 @@ private:
         const QString rest = command.section(u' ', 1);
         if (verb == u"ping") {
             report("pong " + rest.toUtf8());
+            return;
+        }
+        if (verb == u"idlelimit") {
+            QObject *browser =
+                qApp->findChild<QObject *>(QStringLiteral("WebTB"), Qt::FindDirectChildrenOnly);
+            const QVariant before = browser ? browser->property("idleLimit") : QVariant();
+            if (!before.isValid() || !browser->setProperty("idleLimit", rest.toInt())) {
+                report("error the program has no engine's helper to set an idle limit of");
+                return;
+            }
+            report("run " + command.toUtf8() + " (was " + before.toByteArray() + ")");
             return;
         }
         QWidget *form = window();
