@@ -2,16 +2,21 @@
 // SPDX-License-Identifier: MIT
 // The browser engine's helper process as the window lives with it: a fault
 // of the helper costs one lookup and never the window, and an idle helper
-// goes, with every process of the engine.
-#include "e2esupport.h"
+// goes, with every process of the engine. The real program, driven; its
+// helper is watched from outside, as the system lists it.
+#include "allowed.h"
+#include "expected.h"
+#include "folders.h"
+#include "marketplace/marketplace.h"
 #include "session.h"
 
-#include <QPlainTextEdit>
+#include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
 
 using namespace Expected;
+using namespace ProgramTest;
 
 class TstE2eHelper : public QObject {
     Q_OBJECT
@@ -23,38 +28,60 @@ private slots:
     void endsWhenIdle();
 
 private:
+    // The program's running helper; 0 when none runs.
+    pid_t helper() const;
     // Every process of the engine: the helper and what it started.
-    QList<pid_t> engineProcesses() const
-    {
-        const pid_t helper = pid_t(m_w.browser->helperId());
-        return helper ? ProgramTest::descendantsOf(helper) << helper : QList<pid_t>();
-    }
+    QList<pid_t> engineProcesses() const;
+    // A lookup that reads its shop whole, as on a fresh start.
     void lookUpAndCheck(const QString &nick);
 
-    E2e::LiveWindow m_w;
+    Marketplace m_market;
+    Folders m_folders;
+    std::unique_ptr<Session> m_program;
+    bool m_frontAsked = false; // slow_mirror's front page, which never comes whole
 };
+
+pid_t TstE2eHelper::helper() const
+{
+    return engineHelperOf(pid_t(m_program->process().processId()));
+}
+
+QList<pid_t> TstE2eHelper::engineProcesses() const
+{
+    const pid_t h = helper();
+    return h ? stillRunning(descendantsOf(h)) << h : QList<pid_t>();
+}
 
 void TstE2eHelper::initTestCase()
 {
-    m_w.open();
+    const SampleShop hanging = Marketplace::sampleShop(QStringLiteral("slow_mirror"));
+    m_market.addRoute(QStringLiteral("shop") + hanging.shopId + QStringLiteral("\\.taobao\\.com"),
+                      QStringLiteral(".*"),
+                      [this](const HttpRequest &, const QStringList &, HttpResponse *) {
+                          m_frontAsked = true;
+                          return false;
+                      });
+    QVERIFY(m_market.listen());
+    QVERIFY(m_folders.make(QStringLiteral("tst_e2e_helper")));
+    m_folders.giveAll();
+    m_program = startOffscreen(m_folders.programEnvironment(m_market.port()), m_folders.runMark());
+    QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
 }
 
 void TstE2eHelper::init()
 {
-    m_w.boxes.clear();
-    m_w.form->setPageTimeout(30000);
-    m_w.browser->setIdleLimit(HelperBrowser::kIdleLimitMs);
+    m_program->send(QStringLiteral("pagelimit 30000"));
+    m_program->send(QStringLiteral("idlelimit 60000"));
 }
 
-// A lookup that reads its shop whole, as on a fresh start.
 void TstE2eHelper::lookUpAndCheck(const QString &nick)
 {
     const SampleShop shop = Marketplace::sampleShop(nick);
-    m_w.boxes.clear();
-    m_w.lookUp(nick);
-    E2e::compareFacts(m_w.form.get(), factsOf(shop.expect));
-    QCOMPARE(m_w.boxes, QStringList());
-    QVERIFY(m_w.get<QPushButton>("cmdTBURL")->isEnabled());
+    const Session::Lookup looked = m_program->lookUp(nick);
+    QVERIFY2(looked.ended, qPrintable(m_program->lastLines()));
+    compareFacts(looked.state, factsOf(shop.expect));
+    QCOMPARE(looked.box, QString());
+    QCOMPARE(looked.state[QStringLiteral("details")].toBool(), true);
 }
 
 void TstE2eHelper::faultCostsOneLookup_data()
@@ -77,35 +104,40 @@ void TstE2eHelper::faultCostsOneLookup()
     lookUpAndCheck(QStringLiteral("sunny_bags"));
     if (QTest::currentTestFailed())
         return;
-    const qint64 helper = m_w.browser->helperId();
-    QVERIFY(helper != 0);
+    const pid_t before = helper();
+    QVERIFY(before != 0);
 
     if (duringALookup) {
-        // slow_mirror's front page never finishes: the helper is busy with it.
-        // A helper that has stopped answering is found out at the page limit.
+        // The helper is busy with slow_mirror's front page. One that has
+        // stopped answering is found out at the page limit.
         if (signal == SIGSTOP)
-            m_w.form->setPageTimeout(3000);
-        m_w.get<QLineEdit>("txtTB")->setText(QStringLiteral("slow_mirror"));
-        QTest::keyClick(m_w.get<QLineEdit>("txtTB"), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(m_w.form->lookup().lookupStage(), ShopLookup::Stage::ShopPage,
-                                  30000);
-        QVERIFY(::kill(pid_t(helper), signal) == 0);
-        QTRY_VERIFY_WITH_TIMEOUT(m_w.get<QPushButton>("cmdTBCX")->isEnabled(), 30000);
-        QCOMPARE(m_w.boxes, QStringList{kUnread});
-        QCOMPARE(m_w.get<QLabel>("lblTBZZ")->text(), kReady);
-        QCOMPARE(m_w.get<QPlainTextEdit>("Text10")->toPlainText(), kNoAdvice);
-        QVERIFY(!m_w.get<QPushButton>("cmdTBURL")->isEnabled());
-        m_w.form->setPageTimeout(30000);
+            m_program->send(QStringLiteral("pagelimit 3000"));
+        m_frontAsked = false;
+        m_program->enterName(QStringLiteral("slow_mirror"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_frontAsked, kStepMs);
+        QVERIFY(m_program->waitFor([](const QJsonObject &s) { return !lookupEnded(s); }));
+        QVERIFY(::kill(before, signal) == 0);
+        QVERIFY2(m_program->waitFor(lookupEnded), qPrintable(m_program->lastLines()));
+        const QJsonObject state = m_program->state();
+        QCOMPARE(state[QStringLiteral("box")].toString(), kUnread);
+        QCOMPARE(state[QStringLiteral("advice")].toString(), kNoAdvice);
+        QCOMPARE(state[QStringLiteral("details")].toBool(), false);
+        QVERIFY(m_program->closeBox());
+        m_program->send(QStringLiteral("pagelimit 30000"));
     } else {
-        QVERIFY(::kill(pid_t(helper), signal) == 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_w.browser->helperId(), 0, 10000);
+        QVERIFY(::kill(before, signal) == 0);
+        // Gone from the program's children: it has been told and has
+        // reaped it. A lookup that came before that would hand its page to
+        // the helper that has died, and end unread.
+        const pid_t self = pid_t(m_program->process().processId());
+        QTRY_VERIFY_WITH_TIMEOUT(!descendantsOf(self).contains(before), 10000);
     }
-    QVERIFY(m_w.form->isVisible());
+    QVERIFY2(m_program->running(), qPrintable(m_program->lastLines()));
 
     lookUpAndCheck(QStringLiteral("老字号茶庄"));
-    QVERIFY(m_w.browser->helperId() != helper);
+    QVERIFY(helper() != before);
     // The helper that failed is gone, whatever it was doing.
-    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(helper), 0) != 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(stillRunning({before}), QList<pid_t>(), 15000);
 }
 
 // Once the window has asked nothing of it for the idle limit, the helper
@@ -113,28 +145,31 @@ void TstE2eHelper::faultCostsOneLookup()
 // again.
 void TstE2eHelper::endsWhenIdle()
 {
-    m_w.browser->setIdleLimit(500);
+    m_program->send(QStringLiteral("idlelimit 500"));
     lookUpAndCheck(QStringLiteral("江南布艺"));
     // The helper, its zygotes and its page process at least.
     const QList<pid_t> engine = engineProcesses();
     QVERIFY2(engine.size() >= 3, qPrintable(QString::number(engine.size())));
-    QTRY_COMPARE_WITH_TIMEOUT(m_w.browser->helperId(), 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(ProgramTest::stillRunning(engine), QList<pid_t>(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(helper(), pid_t(0), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stillRunning(engine), QList<pid_t>(), 15000);
     lookUpAndCheck(QStringLiteral("hangzhou-silk"));
     // Typing a name wakes it up as well.
-    QTRY_COMPARE_WITH_TIMEOUT(m_w.browser->helperId(), 0, 10000);
-    m_w.browser->setIdleLimit(60000);
-    QTest::keyClick(m_w.get<QLineEdit>("txtTB"), Qt::Key_A);
-    QVERIFY(m_w.browser->helperId() != 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_w.browser->isReady(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(helper(), pid_t(0), 10000);
+    m_program->send(QStringLiteral("idlelimit 60000"));
+    m_program->click(QStringLiteral("txtTB"));
+    m_program->type(QStringLiteral("a"));
+    QTRY_VERIFY_WITH_TIMEOUT(helper() != 0, kStepMs);
 }
 
 int main(int argc, char *argv[])
 {
-    // An aborted helper leaves no core file behind.
+    // An aborted helper leaves no core file behind; the program and its
+    // helper inherit the limit.
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    return E2e::runInPrivateHome<TstE2eHelper>(argc, argv);
+    QCoreApplication app(argc, argv);
+    TstE2eHelper test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_e2e_helper.moc"

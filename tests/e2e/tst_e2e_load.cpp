@@ -1,21 +1,27 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// Two hundred lookups in a row in one process: every one right, and no trend
-// in the memory of the program once the browser engine has warmed up.
+// Two hundred lookups in a row in the real program: every one right, and no
+// trend in the memory of the program once the browser engine has warmed up.
 //
 // The program's process holds the window, the lookup and every page read as
-// it reached the window; it is held to a tight trend. The engine's helper
+// it reached the window; it is held to a tight trend. The sample marketplace
+// runs in the test, apart from it. The engine's helper
 // holds the engine's own browser side, and its page processes hold the
 // pages, each document with its own scripts' worlds; their heaps rise and
 // fall in steps of the script engine's own choosing (once by 27 MB at the
 // 180th lookup and back), so the whole tree is held to a looser one, which
 // only a lookup's pages kept for good reach.
 #include "allowed.h"
-#include "e2esupport.h"
+#include "folders.h"
+#include "marketplace/marketplace.h"
+#include "session.h"
 
 #include <QDir>
 #include <QPointF>
+#include <QTest>
 #include <algorithm>
+
+using namespace ProgramTest;
 
 namespace {
 
@@ -26,10 +32,10 @@ constexpr int kWarmUp = 50;
 // the page processes: the memory that stays is the lowest of a window
 // longer than that.
 constexpr int kWindow = 25;
-// The program's process grew by about 7 to 10 KiB a lookup while it held
-// the engine's browser side (a bare browser view loading and reading the
-// same pages, in its own program, grows as much): the bound allows twice
-// that. Keeping every page read in a list makes it 32.
+// The engine's helper grows by about 7 to 10 KiB a lookup (a bare browser
+// view loading and reading the same pages, in its own program, grows as
+// much), the program's own process by less than one: the bound allows twice
+// the helper's.
 constexpr double kBoundKiB = 16.0;
 // The whole tree: 6 to 10 KiB a lookup on Qt 6.4 and 6.8. The pages of every
 // lookup left to the script engine's own collection, on Qt 6.8, made it
@@ -37,12 +43,12 @@ constexpr double kBoundKiB = 16.0;
 constexpr double kTreeBoundKiB = 256.0;
 
 struct Resident {
-    qint64 program = 0; // KiB of this process
+    qint64 program = 0; // KiB of the program's process
     qint64 helper = 0;  // KiB of the engine's helper
-    qint64 tree = 0;    // KiB of this process and every process below it
+    qint64 tree = 0;    // KiB of the program and every process below it
 };
 
-Resident residentKiB(int helper)
+Resident residentKiB(int self, int helper)
 {
     QHash<int, int> parentOf;
     QHash<int, qint64> rss;
@@ -62,7 +68,6 @@ Resident residentKiB(int helper)
                 rss[p] = line.mid(6).trimmed().split(' ').value(0).toLongLong();
         }
     }
-    const int self = int(QCoreApplication::applicationPid());
     Resident r;
     r.program = rss.value(self);
     r.helper = rss.value(helper);
@@ -119,10 +124,15 @@ private slots:
 
 void TstE2eLoad::twoHundredLookups()
 {
-    E2e::LiveWindow w;
-    w.open();
-    if (QTest::currentTestFailed())
-        return;
+    Marketplace market;
+    QVERIFY(market.listen());
+    Folders folders;
+    QVERIFY(folders.make(QStringLiteral("tst_e2e_load")));
+    folders.giveAll();
+    const auto program =
+        startOffscreen(folders.programEnvironment(market.port()), folders.runMark());
+    QVERIFY2(program->waitReady(), qPrintable(program->lastLines()));
+    const int self = int(program->process().processId());
 
     QList<SampleShop> shops;
     for (const SampleShop &shop : Marketplace::sampleShops()) {
@@ -131,36 +141,36 @@ void TstE2eLoad::twoHundredLookups()
     }
     QVERIFY(!shops.isEmpty());
 
-    auto *credit = w.get<QLineEdit>("Text9");
-    auto *good = w.get<QLineEdit>("Text7");
-    QList<QPointF> program;
+    QList<QPointF> programKiB;
     QList<QPointF> helper;
     QList<QPointF> tree;
-    qint64 helperId = 0;
+    pid_t helperId = 0;
     for (int i = 1; i <= kLookups; ++i) {
         const SampleShop &shop = shops[i % shops.size()];
-        w.lookUp(shop.nick, 30000);
-        QCOMPARE(credit->text(), shop.expect.sellerCredit);
-        QCOMPARE(good->text(), shop.expect.recentGoodRatings);
+        const Session::Lookup looked = program->lookUp(shop.nick);
+        QVERIFY2(looked.ended, qPrintable(program->lastLines()));
+        QCOMPARE(looked.box, QString());
+        const QJsonObject facts = looked.state[QStringLiteral("facts")].toObject();
+        QCOMPARE(facts[QStringLiteral("Text9")].toString(), shop.expect.sellerCredit);
+        QCOMPARE(facts[QStringLiteral("Text7")].toString(), shop.expect.recentGoodRatings);
         if (i > kWarmUp) {
             // One helper for all of them: none is ended on the way.
             if (i == kWarmUp + 1)
-                helperId = w.browser->helperId();
-            QCOMPARE(w.browser->helperId(), helperId);
-            const Resident r = residentKiB(int(helperId));
-            keepLowest(&program, i, r.program);
+                helperId = engineHelperOf(self);
+            QCOMPARE(engineHelperOf(self), helperId);
+            const Resident r = residentKiB(self, int(helperId));
+            keepLowest(&programKiB, i, r.program);
             keepLowest(&helper, i, r.helper);
             keepLowest(&tree, i, r.tree);
         }
     }
-    QVERIFY(w.boxes.isEmpty());
     qInfo("lowest resident memory in each window of %d lookups, KiB after lookup N (N:KiB)",
           kWindow);
     const double treeSlope = trend(tree);
     qInfo("the process tree: %s; trend %.1f KiB a lookup (bound %.1f)", qPrintable(shown(tree)),
           treeSlope, kTreeBoundKiB);
-    const double slope = trend(program);
-    qInfo("the program: %s; trend %.1f KiB a lookup (bound %.1f)", qPrintable(shown(program)),
+    const double slope = trend(programKiB);
+    qInfo("the program: %s; trend %.1f KiB a lookup (bound %.1f)", qPrintable(shown(programKiB)),
           slope, kBoundKiB);
     const double helperSlope = trend(helper);
     qInfo("the engine's helper: %s; trend %.1f KiB a lookup (bound %.1f)",
@@ -175,6 +185,6 @@ void TstE2eLoad::twoHundredLookups()
              qPrintable(QStringLiteral("the tree: %1 KiB a lookup").arg(treeSlope, 0, 'f', 1)));
 }
 
-QTEST_MAIN(TstE2eLoad)
+QTEST_GUILESS_MAIN(TstE2eLoad)
 
 #include "tst_e2e_load.moc"

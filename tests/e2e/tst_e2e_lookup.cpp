@@ -9,7 +9,6 @@
 #include "lookup/linktests.h"
 #include "marketplace/marketplace.h"
 #include "session.h"
-#include "windowfacts.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -36,8 +35,6 @@ private:
     // Looks name up; checks that the lookup ended and asked the marketplace
     // for the name as the program cleans it.
     Session::Lookup lookUp(const QString &name);
-    // The nine fields hold these facts.
-    void compareFacts(const QJsonObject &state, const ShopFacts &expected);
 
     Marketplace m_market;
     Folders m_folders;
@@ -53,7 +50,6 @@ void TstE2eLookup::initTestCase()
     m_folders.giveAll();
     m_before = snapshot(m_folders.roots());
     QProcessEnvironment env = m_folders.programEnvironment(m_market.port());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // 看详细结果... hands its address to the desktop's opener: this one notes it.
     m_opened = m_folders.workPath() + QStringLiteral("/opened.txt");
     QFile opener(m_folders.folder(QStringLiteral("bin")) + QStringLiteral("/xdg-open"));
@@ -62,8 +58,7 @@ void TstE2eLookup::initTestCase()
     opener.close();
     QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
     env.insert(QStringLiteral("PATH"), QFileInfo(opener).path() + u':' + env.value("PATH"));
-    m_program = std::make_unique<Session>(Platform::Offscreen, QString(), m_folders.runMark());
-    m_program->start(QStringLiteral(LUMORA_BINARY), env);
+    m_program = startOffscreen(env, m_folders.runMark());
     QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
     // The hanging shop ends at the page limit.
     m_program->send(QStringLiteral("pagelimit 5000"));
@@ -78,16 +73,6 @@ Session::Lookup TstE2eLookup::lookUp(const QString &name)
         QCOMPARE(m_market.queries(), QStringList{Lookup::CleanShopName(name)});
     }();
     return looked;
-}
-
-void TstE2eLookup::compareFacts(const QJsonObject &state, const ShopFacts &expected)
-{
-    const QJsonObject facts = state[QStringLiteral("facts")].toObject();
-    for (const WindowFacts::Field &t : WindowFacts::kFields)
-        QCOMPARE(facts[QLatin1String(t.control)].toString(), expected.*t.fact);
-    for (const WindowFacts::Box &f : WindowFacts::kBoxes)
-        QVERIFY2(facts[QLatin1String(f.control)].toBool() == expected.*f.fact,
-                 qPrintable(Expected::label(f.control)));
 }
 
 void TstE2eLookup::sampleShop_data()

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "session.h"
 #include "expected.h"
+#include "windowfacts.h"
 
 #include <QMultiHash>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -103,6 +105,16 @@ QList<pid_t> stillRunning(const QList<pid_t> &pids)
     return running;
 }
 
+pid_t engineHelperOf(pid_t program)
+{
+    for (pid_t pid : stillRunning(descendantsOf(program))) {
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        if (QFileInfo(exe).fileName() == u"lumora-engine")
+            return pid;
+    }
+    return 0;
+}
+
 static QString commandLine(pid_t pid)
 {
     QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
@@ -175,6 +187,16 @@ bool lookupEnded(const QJsonObject &state)
             !state.value(QStringLiteral("box")).isNull());
 }
 
+void compareFacts(const QJsonObject &state, const ShopFacts &expected)
+{
+    const QJsonObject facts = state[QStringLiteral("facts")].toObject();
+    for (const WindowFacts::Field &t : WindowFacts::kFields)
+        QCOMPARE(facts[QLatin1String(t.control)].toString(), expected.*t.fact);
+    for (const WindowFacts::Box &f : WindowFacts::kBoxes)
+        QVERIFY2(facts[QLatin1String(f.control)].toBool() == expected.*f.fact,
+                 qPrintable(Expected::label(f.control)));
+}
+
 Session::Session(Platform platform, const QString &display, const QString &marker)
     : m_platform(platform), m_display(display), m_marker(marker)
 {
@@ -193,6 +215,14 @@ void Session::start(const QString &program, QProcessEnvironment env, const QStri
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LUMORA_DRIVER));
     m_process.setProcessEnvironment(env);
     m_process.start(program, args);
+}
+
+std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker)
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    auto session = std::make_unique<Session>(Platform::Offscreen, QString(), marker);
+    session->start(QStringLiteral(LUMORA_BINARY), env);
+    return session;
 }
 
 bool Session::waitReady()

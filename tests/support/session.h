@@ -5,10 +5,13 @@
 // starts beside it.
 #pragma once
 
+#include "evaluation/shopfacts.h"
+
 #include <QJsonObject>
 #include <QProcess>
 
 #include <functional>
+#include <memory>
 #include <sys/types.h>
 
 namespace ProgramTest {
@@ -32,6 +35,8 @@ QList<pid_t> processesWith(const QByteArray &marker);
 QList<pid_t> descendantsOf(pid_t pid);
 // Those of pids that still run (a zombie has ended).
 QList<pid_t> stillRunning(const QList<pid_t> &pids);
+// The browser engine's helper (lumora-engine) that program runs; 0 when none.
+pid_t engineHelperOf(pid_t program);
 
 // Runs a helper tool to its end, or gives up on it after a while.
 bool runTool(const QString &program, const QStringList &args, const QString &display = QString());
@@ -57,6 +62,10 @@ QString startScreen(Helper *xvfb);
 // the name box enabled, "准备就绪", and either the details to see or a message
 // box open.
 bool lookupEnded(const QJsonObject &state);
+
+// Checks that the window, as the driver reports it, shows these facts in the
+// four fields and five indicators, each found by its own name.
+void compareFacts(const QJsonObject &state, const ShopFacts &expected);
 
 // One run of the program: its process, what its driver reports, and the input
 // sent to it in the platform's way.
@@ -124,5 +133,9 @@ private:
     QStringList m_log;
     QList<QByteArray> m_reports;
 };
+
+// The program as built, started offscreen in env (Folders::programEnvironment)
+// with the driver in it; its window is still to be awaited (waitReady).
+std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker);
 
 } // namespace ProgramTest
