@@ -1,71 +1,55 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// Lookups in the real browser engine that meet a hostile page at the search,
-// the shop's front page or its rating page. Whatever the page does, the
-// lookup ends in order: "准备就绪", the inputs unlocked, at most one message,
-// and nothing but a web page ever handed to the desktop.
-#include "e2esupport.h"
+// Lookups in the real program that meet a hostile page at the search, the
+// shop's front page or its rating page. Whatever the page does, the lookup
+// ends in order, as the page's case allows: "准备就绪", the inputs unlocked,
+// at most one message, the fields holding what the rules make of the page
+// the browser last reported, nothing escaping (Program::endRow), and nothing
+// but a web page ever handed to the desktop by 看详细结果....
 #include "hostile.h"
 #include "lookup/ratingpage.h"
+#include "sealedprogram.h"
 
-#include <QDesktopServices>
+#include <QJsonArray>
+#include <QTest>
+#include <QUrl>
+
+using namespace ProgramTest;
 
 namespace {
-using Expected::kUnread;
 // A page that never finishes is given up on sooner than the program's own
 // bound, so the test does not wait half a minute three times. The huge pages
 // take the engine itself about ten seconds to load on an idle machine, and
 // more than thirty when other work halves the CPU: they get a longer bound,
 // so that they must still be read on a busy machine. The others get the
 // program's own.
-constexpr int kShortPageTimeoutMs = 3000;
-constexpr int kPageTimeoutMs = 30000;
 constexpr int kHugePageTimeoutMs = 120000;
 
 int pageTimeoutMs(const QString &caseId)
 {
     if (caseId == u"neverends")
-        return kShortPageTimeoutMs;
+        return kShortPageLimitMs;
     if (caseId == u"manylinks" || caseId == u"bigbody")
         return kHugePageTimeoutMs;
-    return kPageTimeoutMs;
+    return 0;
 }
-const QStringList kSchemes = {QStringLiteral("http"), QStringLiteral("https"),
-                              QStringLiteral("file"), QStringLiteral("javascript"),
-                              QStringLiteral("lumora-test")};
+
+// What the rules make of a page as the driver reports it.
+QJsonObject factsOfPage(const QJsonObject &page)
+{
+    QStringList anchors;
+    for (const QJsonValue &a : page[QStringLiteral("anchors")].toArray())
+        anchors << a.toString();
+    return reported(RatingPage::ReadShopFacts(page[QStringLiteral("body")].toString(), anchors));
+}
 } // namespace
 
-// Catches every address handed to the desktop, whatever its scheme.
-class Shell : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
-class TstE2eHostile : public QObject {
+class TstE2eHostile : public SealedTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void hostilePage_data();
     void hostilePage();
-    void cleanupTestCase();
-
-private:
-    E2e::LiveWindow m_w;
-    Shell m_shell;
-    DocumentSnapshot m_last; // the last page the browser reported
 };
-
-void TstE2eHostile::initTestCase()
-{
-    m_w.open(true);
-    connect(m_w.browser.get(), &Browser::DocumentComplete, this,
-            [this](const DocumentSnapshot &page) { m_last = page; });
-    for (const QString &scheme : kSchemes)
-        QDesktopServices::setUrlHandler(scheme, &m_shell, "open");
-}
 
 void TstE2eHostile::hostilePage_data()
 {
@@ -85,62 +69,45 @@ void TstE2eHostile::hostilePage()
     QFETCH(Hostile::Stage, stage);
     QFETCH(QString, caseId);
     QFETCH(Allowed, allowed);
-    m_w.boxes.clear();
-    m_shell.opened.clear();
-    m_last = DocumentSnapshot();
     const SampleShop shop = Hostile::shop(stage, caseId);
-    const int pageMs = pageTimeoutMs(caseId);
-    m_w.form->setPageTimeout(pageMs);
+    QVERIFY2(m_program->ensureRunning(), qPrintable(m_program->trouble()));
+    const Program::Mark start = m_program->mark();
 
-    // Three pages at most, each within its bound.
-    m_w.lookUp(shop.nick, 3 * pageMs + 10000);
-    if (QTest::currentTestFailed())
-        return;
-    // Ended in order, whatever the page did.
-    QVERIFY2(m_w.boxes.size() <= 1, qPrintable(m_w.boxes.join(u'|')));
-    const bool read = m_w.get<QPushButton>("cmdTBURL")->isEnabled();
-    // The fields hold what the rules make of the page the browser last reported.
-    const ShopFacts lastPage = RatingPage::ReadShopFacts(m_last.bodyText, m_last.anchorTexts);
-
-    if (read) {
-        QVERIFY2(allowed.mayBeRead(), qPrintable("read, not " + allowed.describe()));
-        if (allowed.ownFacts()) {
-            QCOMPARE(m_w.form->lookup().ratePageUrl(), shop.ratingUrl());
-            E2e::compareFacts(m_w.form.get(), factsOf(shop.expect));
-            if (QTest::currentTestFailed())
-                return;
-            QCOMPARE(m_w.boxes, QStringList());
-        } else {
-            E2e::compareFacts(m_w.form.get(), lastPage);
-        }
+    const Outcome o = m_program->lookUp(shop.nick, pageTimeoutMs(caseId));
+    QStringList problems;
+    if (o.read() && !allowed.ownFacts()) {
+        // Whatever the page yields, and any message that goes with it.
+        const QJsonObject yields = factsOfPage(m_program->lastPage());
+        if (!o.ended || !allowed.mayBeRead())
+            problems << QStringLiteral("read, not ") + allowed.describe();
+        else if (o.facts() != yields)
+            problems << QStringLiteral("the window showed %1; the page yields %2")
+                            .arg(compact(o.facts()), compact(yields));
     } else {
-        QVERIFY2(allowed.mayBeUnread(), qPrintable("unread, not " + allowed.describe()));
-        QCOMPARE(m_w.boxes, QStringList{kUnread});
-        QCOMPARE(m_w.text("Text9"), QString());
+        problems = Program::endingProblems(o, reported(factsOf(shop.expect)), allowed);
     }
+    if (o.boxes > 1)
+        problems << QStringLiteral("%1 messages").arg(o.boxes);
+    Outcome row;
+    problems = m_program->endRow(start, false, problems, &row);
+    if (!problems.isEmpty())
+        problems << m_program->lastLines();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n   "))));
 
-    // Whatever the rating link was, only a web page reaches the desktop.
-    if (read) {
-        QTest::mouseClick(m_w.get<QPushButton>("cmdTBURL"), Qt::LeftButton);
-        QVERIFY(!m_w.get<QPushButton>("cmdTBURL")->isEnabled());
-    }
-    for (const QUrl &url : std::as_const(m_shell.opened))
-        QVERIFY2(url.scheme() == u"http" || url.scheme() == u"https", qPrintable(url.toString()));
-    if (read)
-        QCOMPARE(m_shell.opened.size(), 1);
-    else
-        QVERIFY(m_shell.opened.isEmpty());
+    // Whatever the rating link was, only a web page reaches the desktop: for
+    // the shop's own facts, its rating page.
+    if (!o.read())
+        return;
+    const QStringList opened = m_program->openDetails();
+    QCOMPARE(opened.size(), 1);
+    const QString address = opened.first().section(u' ', -1);
+    const QString scheme = QUrl(address).scheme();
+    QVERIFY2(scheme == u"http" || scheme == u"https", qPrintable(opened.first()));
+    if (allowed.ownFacts())
+        QCOMPARE(address, shop.ratingUrl());
+    QTRY_VERIFY(!m_program->state()[QStringLiteral("details")].toBool());
 }
 
-void TstE2eHostile::cleanupTestCase()
-{
-    for (const QString &scheme : kSchemes)
-        QDesktopServices::unsetUrlHandler(scheme);
-}
-
-int main(int argc, char *argv[])
-{
-    return E2e::runInPrivateHome<TstE2eHostile>(argc, argv);
-}
+QTEST_GUILESS_MAIN(TstE2eHostile)
 
 #include "tst_e2e_hostile.moc"

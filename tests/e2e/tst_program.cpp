@@ -2,13 +2,20 @@
 // SPDX-License-Identifier: MIT
 // The program as a process: one instance at a time, and a prompt end even in
 // the middle of a lookup.
-#include "e2esupport.h"
+#include "app/errorbox.h"
+#include "app/form1.h"
 #include "folders.h"
+#include "lookup/helperbrowser.h"
+#include "marketplace/marketplace.h"
 #include "session.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <csignal>
 
 class TstProgram : public QObject {
@@ -189,7 +196,8 @@ static int enterAtFirstPaintChild(int argc, char *argv[])
     qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(market.port()));
     ErrorBox::SetHandler(
         [](QWidget *, const QString &text) { QTextStream(stdout) << "box " << text << Qt::endl; });
-    HelperBrowser browser(E2e::engineFolders());
+    // The engine's helper as the build put it.
+    HelperBrowser browser({QStringLiteral(LUMORA_ENGINE_BUILD_DIR)});
     Form1 form(&browser);
     QObject::connect(&form, &Form1::firstPainted, &browser, &HelperBrowser::warmUp);
     auto *name = form.findChild<QLineEdit *>(QStringLiteral("txtTB"));
@@ -208,7 +216,8 @@ static int enterAtFirstPaintChild(int argc, char *argv[])
         QTextStream out(stdout);
         out << "started at enter " << enter.startedAtEnter << Qt::endl;
         for (const char *field : {"Text9", "Text7", "Text8", "Text12"})
-            out << field << ' ' << E2e::fieldText(&form, field) << Qt::endl;
+            out << field << ' ' << form.findChild<QLineEdit *>(QLatin1String(field))->text()
+                << Qt::endl;
         app.quit();
     });
     poll.start(20);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace ProgramTest {
@@ -304,6 +305,48 @@ bool Program::poke(const QString &mark)
     return m_market->marks().contains(mark);
 }
 
+QJsonObject Program::lastPage()
+{
+    if (!running())
+        return {};
+    const qsizetype from = m_session->reports().size();
+    m_session->send(QStringLiteral("lastpage"));
+    QJsonObject page;
+    [[maybe_unused]] const bool answered = QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = from; i < m_session->reports().size(); ++i) {
+                const QByteArray &r = m_session->reports()[i];
+                if (r.startsWith("page ")) {
+                    page = QJsonDocument::fromJson(r.mid(5)).object();
+                    return true;
+                }
+            }
+            return !running();
+        },
+        kStepMs);
+    return page;
+}
+
+QStringList Program::openDetails()
+{
+    if (!running())
+        return {};
+    const Mark start = mark();
+    m_session->click(QStringLiteral("cmdTBURL"));
+    const auto handedOver = [&] {
+        if (recorded().size() > start.recorded)
+            return true;
+        const QList<QByteArray> &reports = m_session->reports();
+        return std::any_of(reports.cbegin() + start.reports, reports.cend(),
+                           [](const QByteArray &r) { return r.startsWith("desktop "); });
+    };
+    [[maybe_unused]] const bool handed =
+        QTest::qWaitFor([&] { return handedOver() || !running(); }, kStepMs);
+    Outcome out;
+    collectSince(start, &out);
+    return out.handedOver;
+}
+
 Program::Mark Program::mark() const
 {
     return {m_session ? m_session->reports().size() : 0, recorded().size(), userFolders()};
@@ -410,6 +453,8 @@ void Program::note(const QByteArray &report, Outcome *out) const
         const QJsonObject w = QJsonDocument::fromJson(report.mid(7)).object();
         if (!isOwnWindow(w))
             out->strangers << compact(w);
+        else if (w.value(QStringLiteral("class")).toString() == u"QMessageBox")
+            ++out->boxes;
     } else if (report.startsWith("desktop ")) {
         out->handedOver << QString::fromUtf8(report.mid(8));
     } else if (report.startsWith("clipboard ")) {

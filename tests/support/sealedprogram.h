@@ -31,6 +31,7 @@ struct Outcome {
     bool ended = false;     // the lookup ended: 鉴定 and the name box enabled, "准备就绪"
     bool died = false;      // the program ended meanwhile
     QString box;            // the error box it ended with; empty when none
+    int boxes = 0;          // the program's own message boxes shown meanwhile
     QJsonObject state;      // what the window showed at the end
     QStringList strangers;  // windows that are not Lumora's own
     QStringList handedOver; // addresses handed to the desktop
@@ -72,6 +73,8 @@ public:
     bool prepare();
     QString trouble() const { return m_trouble; }
     bool running() const { return m_session && m_session->running(); }
+    // What the window shows now, as the driver last reported it.
+    QJsonObject state() const { return m_session ? m_session->state() : QJsonObject(); }
     // Starts the program if it is not running; false with trouble() set when
     // its window never appeared.
     bool ensureRunning();
@@ -87,6 +90,12 @@ public:
     // need, and waits until the page says it has made them (see
     // Sealed::Case); false when it never does.
     bool poke(const QString &mark);
+    // The last page the program's browser reported, as the driver answers
+    // "lastpage"; empty when it never answers.
+    QJsonObject lastPage();
+    // Clicks 看详细结果... and waits until the desktop is handed an address;
+    // every address handed over meanwhile.
+    QStringList openDetails();
     Mark mark() const;
     // Everything since start that a sealed browser never lets happen, added
     // to out: windows not Lumora's own, addresses handed to the desktop (by

@@ -30,6 +30,11 @@
 //                                         that control, in window coordinates
 //   lumora-driver: run COMMAND            a command from standard input is being run
 //   lumora-driver: error WHAT             a command could not be carried out
+//   lumora-driver: page {JSON}            the answer to "lastpage": the last page the
+//                                         program's browser reported, as it reached
+//                                         the window: {"seen" (false before the
+//                                         first), "address", "body" (its text),
+//                                         "anchors" (the texts of its links)}
 // Commands, one a line on standard input, each run from the event loop:
 //   click NAME    left click in the middle of the control of that object name
 //   where NAME    answered with "at NAME X Y", for a click from outside
@@ -43,9 +48,11 @@
 //   idlelimit MS  how long the engine's helper stays without work (the idleLimit
 //                 of the application's child WebTB) set to MS
 //   ping TEXT     answered with "pong TEXT" from the event loop
+//   lastpage      answered with "page {JSON}"
 //   poke          a click and a key on the hidden browser's own widget: what no
 //                 user can do, as the browser lies outside the window, but what
 //                 gives the page the user activation that some requests need
+#include "lookup/browser.h"
 #include "windowfacts.h"
 
 #include <QAbstractButton>
@@ -68,6 +75,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -84,7 +92,13 @@ __attribute__((constructor)) void forgetPreload()
 void report(const QByteArray &line)
 {
     const QByteArray out = "lumora-driver: " + line + '\n';
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, out.constData(), out.size());
+    // A page's report runs to megabytes: all of it, or the line is lost.
+    for (qsizetype done = 0; done < out.size();) {
+        const ssize_t written = ::write(STDERR_FILENO, out.constData() + done, out.size() - done);
+        if (written < 0 && errno != EINTR)
+            return;
+        done += qMax<ssize_t>(written, 0);
+    }
 }
 
 QByteArray json(const QJsonObject &o)
@@ -114,6 +128,41 @@ public slots:
 
 private:
     QStringList m_schemes;
+};
+
+// Keeps the last page the program's browser (the application's child WebTB)
+// reported, as the window got it.
+class PageWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit PageWatch(QObject *parent) : QObject(parent)
+    {
+        QObject *browser =
+            qApp->findChild<QObject *>(QStringLiteral("WebTB"), Qt::FindDirectChildrenOnly);
+        if (!browser || !connect(browser, SIGNAL(DocumentComplete(DocumentSnapshot)), this,
+                                 SLOT(seen(DocumentSnapshot))))
+            report("error no browser's pages to watch");
+    }
+    QByteArray last() const
+    {
+        QJsonObject o;
+        o[QStringLiteral("seen")] = m_seen;
+        o[QStringLiteral("address")] = m_page.address.toString();
+        o[QStringLiteral("body")] = m_page.bodyText;
+        o[QStringLiteral("anchors")] = QJsonArray::fromStringList(m_page.anchorTexts);
+        return json(o);
+    }
+
+public slots:
+    void seen(const DocumentSnapshot &page)
+    {
+        m_page = page;
+        m_seen = true;
+    }
+
+private:
+    DocumentSnapshot m_page;
+    bool m_seen = false;
 };
 
 class Driver : public QObject {
@@ -203,6 +252,7 @@ private:
             if (++m_exposedTicks < 4)
                 return;
             m_ready = true;
+            m_pages = new PageWatch(this);
             report("ready " + QByteArray::number(quintptr(form->winId())));
         }
         QJsonObject state;
@@ -279,6 +329,10 @@ private:
         const QString rest = command.section(u' ', 1);
         if (verb == u"ping") {
             report("pong " + rest.toUtf8());
+            return;
+        }
+        if (verb == u"lastpage") {
+            report("page " + (m_pages ? m_pages->last() : QByteArray("{}")));
             return;
         }
         if (verb == u"idlelimit") {
@@ -375,6 +429,7 @@ private:
     }
 
     QTimer m_poll;
+    PageWatch *m_pages = nullptr;
     QSocketNotifier *m_input = nullptr;
     QByteArray m_pending;
     QByteArray m_lastState;
