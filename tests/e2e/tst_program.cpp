@@ -33,11 +33,16 @@ private slots:
     void engineEndsWithTheWindow();
 
 private:
-    QProcessEnvironment environment(quint16 proxyPort = 0) const;
     QProcess *start(const QStringList &args = {},
                     const QString &program = QStringLiteral(LUMORA_BINARY));
+    // The program with the test driver loaded into it, which reports when the
+    // window is up.
     std::unique_ptr<ProgramTest::Session> startDriven(const QString &program,
-                                                      quint16 proxyPort = 0);
+                                                      quint16 proxyPort = 0) const
+    {
+        return ProgramTest::startOffscreen(m_folders.programEnvironment(proxyPort),
+                                           m_folders.runMark(), program);
+    }
     QString mark() const
     {
         return m_folders.environment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
@@ -66,30 +71,14 @@ void TstProgram::initTestCase()
     m_folders.give(QStringLiteral("XDG_RUNTIME_DIR"));
 }
 
-QProcessEnvironment TstProgram::environment(quint16 proxyPort) const
-{
-    QProcessEnvironment env = m_folders.programEnvironment(proxyPort);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
 QProcess *TstProgram::start(const QStringList &args, const QString &program)
 {
     auto *p = new QProcess(this);
-    p->setProcessEnvironment(environment());
+    QProcessEnvironment env = m_folders.programEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
     p->start(program, args);
     return p;
-}
-
-// The program with the test driver loaded into it, which reports when the
-// window is up.
-std::unique_ptr<ProgramTest::Session> TstProgram::startDriven(const QString &program,
-                                                              quint16 proxyPort)
-{
-    auto s = std::make_unique<ProgramTest::Session>(ProgramTest::Platform::Offscreen, QString(),
-                                                    m_folders.runMark());
-    s->start(program, environment(proxyPort));
-    return s;
 }
 
 void TstProgram::secondStartEndsAtOnce()

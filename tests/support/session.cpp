@@ -217,11 +217,12 @@ void Session::start(const QString &program, QProcessEnvironment env, const QStri
     m_process.start(program, args);
 }
 
-std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker)
+std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker,
+                                        const QString &program)
 {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     auto session = std::make_unique<Session>(Platform::Offscreen, QString(), marker);
-    session->start(QStringLiteral(LUMORA_BINARY), env);
+    session->start(program, env);
     return session;
 }
 

@@ -134,8 +134,10 @@ private:
     QList<QByteArray> m_reports;
 };
 
-// The program as built, started offscreen in env (Folders::programEnvironment)
-// with the driver in it; its window is still to be awaited (waitReady).
-std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker);
+// The program (as built, unless another is named), started offscreen in env
+// (Folders::programEnvironment) with the driver in it; its window is still to
+// be awaited (waitReady).
+std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker,
+                                        const QString &program = QStringLiteral(LUMORA_BINARY));
 
 } // namespace ProgramTest
