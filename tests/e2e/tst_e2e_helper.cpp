@@ -8,6 +8,7 @@
 #include "expected.h"
 #include "folders.h"
 #include "marketplace/marketplace.h"
+#include "scenariomarketplace.h"
 #include "session.h"
 
 #include <QTest>
@@ -54,13 +55,7 @@ QList<pid_t> TstE2eHelper::engineProcesses() const
 
 void TstE2eHelper::initTestCase()
 {
-    const SampleShop hanging = Marketplace::sampleShop(QStringLiteral("slow_mirror"));
-    m_market.addRoute(QStringLiteral("shop") + hanging.shopId + QStringLiteral("\\.taobao\\.com"),
-                      QStringLiteral(".*"),
-                      [this](const HttpRequest &, const QStringList &, HttpResponse *) {
-                          m_frontAsked = true;
-                          return false;
-                      });
+    noteFrontPageAsked(&m_market, QStringLiteral("slow_mirror"), &m_frontAsked);
     QVERIFY(m_market.listen());
     QVERIFY(m_folders.make(QStringLiteral("tst_e2e_helper")));
     m_folders.giveAll();

@@ -5,12 +5,12 @@
 //
 // The program's process holds the window, the lookup and every page read as
 // it reached the window; it is held to a tight trend. The sample marketplace
-// runs in the test, apart from it. The engine's helper
-// holds the engine's own browser side, and its page processes hold the
-// pages, each document with its own scripts' worlds; their heaps rise and
-// fall in steps of the script engine's own choosing (once by 27 MB at the
-// 180th lookup and back), so the whole tree is held to a looser one, which
-// only a lookup's pages kept for good reach.
+// runs in the test, apart from it. The engine's helper holds the engine's own
+// browser side, and its page processes hold the pages, each document with its
+// own scripts' worlds; their heaps rise and fall in steps of the script
+// engine's own choosing (once by 27 MB at the 180th lookup and back), so the
+// whole tree is held to a looser one, which only a lookup's pages kept for
+// good reach.
 #include "allowed.h"
 #include "folders.h"
 #include "marketplace/marketplace.h"

@@ -7,6 +7,7 @@
 #include "folders.h"
 #include "lookup/helperbrowser.h"
 #include "marketplace/marketplace.h"
+#include "scenariomarketplace.h"
 #include "session.h"
 
 #include <QApplication>
@@ -125,12 +126,7 @@ void TstProgram::exitDuringALookupEndsAtOnce()
     Marketplace market;
     const SampleShop shop = Marketplace::sampleShop(QStringLiteral("slow_mirror"));
     bool frontAsked = false;
-    market.addRoute(QStringLiteral("shop") + shop.shopId + QStringLiteral("\\.taobao\\.com"),
-                    QStringLiteral(".*"),
-                    [&](const HttpRequest &, const QStringList &, HttpResponse *) {
-                        frontAsked = true;
-                        return false;
-                    });
+    noteFrontPageAsked(&market, shop.nick, &frontAsked);
     QVERIFY(market.listen());
     const auto s = startDriven(QStringLiteral(LUMORA_BINARY), market.port());
     QVERIFY(s->waitReady());

@@ -47,3 +47,14 @@ ScenarioMarketplace::ScenarioMarketplace(QObject *parent) : Marketplace(parent)
         tunnel->clientCertificate = request.url.host() == Sealed::kCertificateHost;
     });
 }
+
+void noteFrontPageAsked(Marketplace *market, const QString &nick, bool *asked)
+{
+    const SampleShop shop = Marketplace::sampleShop(nick);
+    market->addRoute(QStringLiteral("shop") + shop.shopId + QStringLiteral("\\.taobao\\.com"),
+                     QStringLiteral(".*"),
+                     [asked](const HttpRequest &, const QStringList &, HttpResponse *) {
+                         *asked = true;
+                         return false;
+                     });
+}

@@ -27,3 +27,8 @@ private:
     QStringList m_marks;
     quint16 m_refusedPort = 1;
 };
+
+// Sets *asked once market is asked for the sample shop nick's front page,
+// which it then serves as ever: how a test sees that a lookup has reached it
+// (slow_mirror's front page never comes whole).
+void noteFrontPageAsked(Marketplace *market, const QString &nick, bool *asked);
