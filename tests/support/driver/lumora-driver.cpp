@@ -101,6 +101,12 @@ void report(const QByteArray &line)
     }
 }
 
+// The program's browser: the application's child WebTB; null when none.
+QObject *programBrowser()
+{
+    return qApp->findChild<QObject *>(QStringLiteral("WebTB"), Qt::FindDirectChildrenOnly);
+}
+
 QByteArray json(const QJsonObject &o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -137,8 +143,7 @@ class PageWatch : public QObject {
 public:
     explicit PageWatch(QObject *parent) : QObject(parent)
     {
-        QObject *browser =
-            qApp->findChild<QObject *>(QStringLiteral("WebTB"), Qt::FindDirectChildrenOnly);
+        QObject *browser = programBrowser();
         if (!browser || !connect(browser, SIGNAL(DocumentComplete(DocumentSnapshot)), this,
                                  SLOT(seen(DocumentSnapshot))))
             report("error no browser's pages to watch");
@@ -336,8 +341,7 @@ private:
             return;
         }
         if (verb == u"idlelimit") {
-            QObject *browser =
-                qApp->findChild<QObject *>(QStringLiteral("WebTB"), Qt::FindDirectChildrenOnly);
+            QObject *browser = programBrowser();
             const QVariant before = browser ? browser->property("idleLimit") : QVariant();
             if (!before.isValid() || !browser->setProperty("idleLimit", rest.toInt())) {
                 report("error the program has no engine's helper to set an idle limit of");
