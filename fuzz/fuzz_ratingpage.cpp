@@ -56,7 +56,7 @@ void checkEvaluation(const ShopFacts &facts)
             FUZZ_CHECK(sum == out.breakdown.sum && sum == Evaluation::RawScore(facts));
             FUZZ_CHECK(std::clamp(sum, 0, 100) == out.score);
             FUZZ_CHECK(out.breakdown.rules.size() >= 5 && out.breakdown.rules.size() <= 9);
-            const QString why = Evaluation::ExplainScore(out);
+            const QString why = Evaluation::ExplainScore(out).join(u'\n');
             FUZZ_CHECK(why.count(QLatin1Char('\n')) == out.breakdown.rules.size());
             FUZZ_CHECK(why.endsWith(QStringLiteral("计为 ") + QString::number(out.score)));
         }
@@ -69,7 +69,7 @@ void checkEvaluation(const ShopFacts &facts)
         break;
     case Evaluation::Outcome::Uncertified:
         FUZZ_CHECK(facts.registeredOn == kUnknown);
-        FUZZ_CHECK(!Evaluation::ExplainScore(out).contains(QLatin1Char('\n')));
+        FUZZ_CHECK(Evaluation::ExplainScore(out).size() == 1);
         FUZZ_CHECK(!out.advice.isEmpty());
         break;
     case Evaluation::Outcome::MissingInput:

@@ -8,6 +8,7 @@
 #include "lookup/linktests.h"
 #include "lookup/messages.h"
 #include "ui_form1.h"
+#include "wallquestion.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,9 +18,9 @@
 #include <QMouseEvent>
 #include <QStringListModel>
 
-Form1::Form1(Browser *browser, QWidget *parent)
+Form1::Form1(Browser *browser, SignIn *signIn, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::Form1>()), m_browser(browser),
-      m_lookup(new ShopLookup(this, browser, this)), m_keyboardHold(new KeyboardHold(this))
+      m_lookup(new ShopLookup(this, browser, signIn, this)), m_keyboardHold(new KeyboardHold(this))
 {
     InstallFontSubstitutes();
     Accessibility::Install();
@@ -281,13 +282,20 @@ void Form1::showError(const QString &message)
     ErrorBox::Show(this, message);
 }
 
+bool Form1::askToPassWall()
+{
+    return WallQuestion::Ask(this);
+}
+
 void Form1::judge()
 {
     m_judgement.Command13_Click();
 }
 
-void Form1::showAdvice(const QString &advice, const QString &why)
+void Form1::showAdvice(const Evaluation::Outcome &outcome)
 {
+    const QString &advice = outcome.advice;
+    const QString why = Evaluation::ExplainScore(outcome).join(u'\n');
     ui->Text10->setPlainText(advice);
     ui->Text10->setToolTip(why);
     ui->Text10->setAccessibleDescription(why);

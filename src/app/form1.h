@@ -25,7 +25,9 @@ class Form1 : public QWidget, public LookupWindow, public JudgementWindow {
     // The page limit, also reachable by name for drivers of the real program.
     Q_PROPERTY(int pageTimeout READ pageTimeout WRITE setPageTimeout)
 public:
-    explicit Form1(Browser *browser, QWidget *parent = nullptr);
+    // signIn, which may be null, is where the person passes a wall of the
+    // marketplace.
+    explicit Form1(Browser *browser, SignIn *signIn = nullptr, QWidget *parent = nullptr);
     ~Form1() override;
 
     // The lookup and the evaluation that run in this window.
@@ -52,9 +54,10 @@ public:
     void returnKeyboard() override;
     void setStatus(const QString &text) override;
     void showError(const QString &message) override;
+    bool askToPassWall() override;
     void judge() override;
     ShopFacts readFacts() const override;
-    void showAdvice(const QString &advice, const QString &why) override;
+    void showAdvice(const Evaluation::Outcome &outcome) override;
 
 signals:
     // The window has been painted for the first time.

@@ -6,6 +6,8 @@
 #include "endonsignal.h"
 #include "form1.h"
 #include "lookup/helperbrowser.h"
+#include "lookup/helpersignin.h"
+#include "lookup/marketplacesession.h"
 #include "privacy.h"
 #include "qttranslation.h"
 #include "singleinstance.h"
@@ -52,9 +54,17 @@ int main(int argc, char *argv[])
     // the window alone; a lookup started before then starts it itself.
     // It belongs to the application, by the name the window gives it, where
     // a driver of the program finds it.
-    HelperBrowser browser(HelperBrowser::defaultFolders(), &app);
+    // The marketplace's session lives here, in memory, for this run: what
+    // the person's sign-in sets serves every later lookup, with whichever
+    // helper runs it.
+    MarketplaceSession session;
+    HelperBrowser browser(HelperProcess::defaultFolders(), &session, &app);
     browser.setObjectName(QStringLiteral("WebTB"));
-    Form1 form(&browser);
+    // A wall of the marketplace is passed in a window of the same engine, on
+    // the window's own desktop.
+    HelperSignIn signIn(HelperProcess::defaultFolders(), &session);
+    signIn.setPlatform(QGuiApplication::platformName());
+    Form1 form(&browser, &signIn);
     QObject::connect(&form, &Form1::firstPainted, &browser, &HelperBrowser::warmUp);
 
     const QRect screen = form.screen()->availableGeometry();

@@ -6,6 +6,8 @@
 #include "checkreport.h"
 #include "headlesslookup.h"
 #include "lookup/helperbrowser.h"
+#include "lookup/helpersignin.h"
+#include "lookup/marketplacesession.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace Check {
@@ -77,9 +80,21 @@ int Main(QCoreApplication &app)
         return kAllRead;
     }
 
-    // The engine starts while the names are read.
-    HelperBrowser browser;
+    // The marketplace's page is shown on the desktop the check runs on.
+    if (options.signIn && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return usageError(QStringLiteral("--sign-in opens a window, and there is no desktop to "
+                                         "open it on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                                         "set)"));
+
+    // The engine starts while the names are read. The session of the check
+    // serves every name, in memory.
+    MarketplaceSession session;
+    HelperBrowser browser(HelperProcess::defaultFolders(), &session);
     browser.warmUp();
+    std::unique_ptr<HelperSignIn> signIn;
+    if (options.signIn)
+        signIn = std::make_unique<HelperSignIn>(HelperProcess::defaultFolders(), &session);
     QStringList names = options.names;
     if (options.fromInput && !readInputNames(&names))
         return usageError(QStringLiteral("standard input is not UTF-8 text"));
@@ -92,7 +107,7 @@ int Main(QCoreApplication &app)
         return usageError(QStringLiteral("no name to look up"));
 
     const bool progress = isatty(STDERR_FILENO);
-    HeadlessLookup lookup(&browser);
+    HeadlessLookup lookup(&browser, signIn.get());
     qsizetype next = 0;
     int status = kAllRead;
     bool finished = false;

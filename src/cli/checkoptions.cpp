@@ -18,6 +18,8 @@ Options Parse(const QStringList &arguments)
             check = true;
         } else if (!namesOnly && a == u"--json") {
             o.json = true;
+        } else if (!namesOnly && a == u"--sign-in") {
+            o.signIn = true;
         } else if (!namesOnly && (a == u"--help" || a == u"-h")) {
             o.action = Options::Action::Help;
             return o;
@@ -36,6 +38,8 @@ Options Parse(const QStringList &arguments)
     if (!check) {
         if (o.json)
             o.error = QStringLiteral("--json goes with --check");
+        else if (o.signIn)
+            o.error = QStringLiteral("--sign-in goes with --check");
         else if (o.fromInput || !o.names.isEmpty())
             o.error = QStringLiteral("names are looked up with --check");
         return o;
@@ -95,7 +99,7 @@ QString Usage()
 {
     return QStringLiteral(
         "Usage: lumora                       open the window\n"
-        "       lumora --check [--json] NAME...\n"
+        "       lumora --check [--json] [--sign-in] NAME...\n"
         "\n"
         "Looks up each shopkeeper name (旺旺名) on the Taobao marketplace as the window\n"
         "does, and prints the shop's nine facts, the score and the advice, and what each\n"
@@ -103,12 +107,15 @@ QString Usage()
         "\n"
         "  --check      look up the names that follow\n"
         "  --json       one JSON object a name (JSON Lines) instead of text\n"
+        "  --sign-in    where the marketplace asks to sign in or to pass a check, open\n"
+        "               its page in a window on the desktop, then go on\n"
         "  -            read further names from standard input, one a line\n"
         "  --help       show this help and end\n"
         "  --version    show the version and end\n"
         "\n"
         "Exit status: 0 when every name was read, 1 when a name was not found or could\n"
-        "not be read, 2 when the command line is wrong.\n"
+        "not be read (a wall of the marketplace among them), 2 when the command line is\n"
+        "wrong or --sign-in has no desktop.\n"
         "See lumora(1) for the fields of --json.\n");
 }
 

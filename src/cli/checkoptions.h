@@ -13,6 +13,7 @@ struct Options {
     enum class Action { Window, Check, Help, Version };
     Action action = Action::Window;
     bool json = false;
+    bool signIn = false;    // a wall of the marketplace opens its page in a window
     bool fromInput = false; // "-" was among the names: one name a line from standard input
     QStringList names;      // the names given on the command line, "-" left out
     QString error;          // what is wrong with the command line; empty when nothing

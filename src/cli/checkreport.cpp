@@ -19,6 +19,8 @@ QString OutcomeName(Result::Outcome outcome)
         return QStringLiteral("missing-fact");
     case Result::Outcome::NotFound:
         return QStringLiteral("not-found");
+    case Result::Outcome::Wall:
+        return QStringLiteral("wall");
     case Result::Outcome::Unread:
         break;
     }
@@ -51,6 +53,9 @@ QString Text(const Result &r)
         lines << QStringLiteral("专家建议 (advice): ") + r.advice;
     if (!r.message.isEmpty())
         lines << QStringLiteral("提示 (message): ") + r.message;
+    if (r.outcome == Result::Outcome::Wall)
+        lines << QStringLiteral("登录 (sign in): the marketplace asked to sign in or to pass a "
+                                "check first; --sign-in opens its page on the desktop");
     if (!r.why.isEmpty()) {
         lines << QStringLiteral("评分依据 (why this score):");
         for (const QString &line : r.why)

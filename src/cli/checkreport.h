@@ -13,7 +13,7 @@
 namespace CheckReport {
 
 struct Result {
-    enum class Outcome { Scored, Uncertified, MissingFact, NotFound, Unread };
+    enum class Outcome { Scored, Uncertified, MissingFact, NotFound, Unread, Wall };
     QString name; // as given
     Outcome outcome = Outcome::Unread;
     ShopFacts facts;    // as read; only when the rating page was read
@@ -23,11 +23,15 @@ struct Result {
     QString message;    // the window's message when no advice was given
     QString ratingPage; // the rating page that was read
 
-    bool read() const { return outcome != Outcome::NotFound && outcome != Outcome::Unread; }
+    bool read() const
+    {
+        return outcome == Outcome::Scored || outcome == Outcome::Uncertified ||
+               outcome == Outcome::MissingFact;
+    }
 };
 
 // The outcome's name in the JSON: "scored", "uncertified", "missing-fact",
-// "not-found" or "unread".
+// "not-found", "unread" or "wall".
 QString OutcomeName(Result::Outcome outcome);
 
 // The nine facts, one a line, as the window labels them.

@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "headlesslookup.h"
 
-#include "evaluation/evaluateshop.h"
 #include "lookup/messages.h"
 
 using Outcome = CheckReport::Result::Outcome;
 
-HeadlessLookup::HeadlessLookup(Browser *browser, QObject *parent)
-    : QObject(parent), m_lookup(this, browser, this)
+HeadlessLookup::HeadlessLookup(Browser *browser, SignIn *signIn, QObject *parent)
+    : QObject(parent), m_lookup(this, browser, signIn, this), m_canSignIn(signIn != nullptr)
 {
+    connect(&m_lookup, &ShopLookup::ended, this, &HeadlessLookup::lookupEnded);
 }
 
 void HeadlessLookup::lookUp(const QString &name,
@@ -19,6 +19,7 @@ void HeadlessLookup::lookUp(const QString &name,
     m_result.name = name;
     m_done = std::move(done);
     m_shopName = name;
+    m_wallOffered = false;
     m_lookup.cmdTBCX_Click();
 }
 
@@ -30,35 +31,45 @@ void HeadlessLookup::clearFacts()
 void HeadlessLookup::showFacts(const ShopFacts &facts)
 {
     m_result.facts = facts;
-    m_result.outcome = Outcome::MissingFact; // until the evaluation says more
     m_result.ratingPage = m_lookup.ratePageUrl();
 }
 
-// The lookup ends with a message: the shop does not exist, its page could
-// not be read, or, once it was read, a fact is missing.
-void HeadlessLookup::showError(const QString &message)
+bool HeadlessLookup::askToPassWall()
 {
-    m_result.message = message;
-    if (!m_result.read())
-        m_result.outcome = message == Messages::kNotFound ? Outcome::NotFound : Outcome::Unread;
-    finish();
+    return m_canSignIn && !std::exchange(m_wallOffered, true);
 }
 
-void HeadlessLookup::showAdvice(const QString &advice, const QString &why)
+void HeadlessLookup::showAdvice(const Evaluation::Outcome &outcome)
 {
-    const Evaluation::Outcome judged = Evaluation::EvaluateShop(m_result.facts);
-    m_result.outcome =
-        judged.kind == Evaluation::Outcome::Scored ? Outcome::Scored : Outcome::Uncertified;
-    m_result.score = judged.kind == Evaluation::Outcome::Scored ? judged.score : -1;
-    m_result.advice = advice;
-    m_result.why = why.split(u'\n', Qt::SkipEmptyParts);
-    finish();
+    const bool scored = outcome.kind == Evaluation::Outcome::Scored;
+    m_result.outcome = scored ? Outcome::Scored : Outcome::Uncertified;
+    m_result.score = scored ? outcome.score : -1;
+    m_result.advice = outcome.advice;
+    m_result.why = Evaluation::ExplainScore(outcome);
 }
 
 // The lookup's handlers are still on their way out when it ends: what came
 // of it is handed on once they have returned.
-void HeadlessLookup::finish()
+void HeadlessLookup::lookupEnded(ShopLookup::Ending ending)
 {
+    switch (ending) {
+    case ShopLookup::Ending::Read:
+        // Judged, or a fact was missing and the evaluation said so.
+        if (m_result.advice.isEmpty())
+            m_result.outcome = Outcome::MissingFact;
+        break;
+    case ShopLookup::Ending::NotFound:
+        m_result.outcome = Outcome::NotFound;
+        break;
+    case ShopLookup::Ending::Wall:
+        m_result.outcome = Outcome::Wall;
+        m_result.message = Messages::kWall;
+        break;
+    case ShopLookup::Ending::Unread:
+    case ShopLookup::Ending::EngineMissing:
+        m_result.outcome = Outcome::Unread;
+        break;
+    }
     auto done = std::exchange(m_done, nullptr);
     if (!done)
         return;

@@ -2,20 +2,15 @@
 // SPDX-License-Identifier: MIT
 #include "engineserver.h"
 
+#include "protocolpipe.h"
+#include "sessionshare.h"
 #include "webengine.h"
-
-#include <QSocketNotifier>
-
-#include <cerrno>
-#include <unistd.h>
 
 using namespace EngineProtocol;
 
-EngineServer::EngineServer(int input, int output)
-    : m_input(input), m_output(output),
-      m_notifier(new QSocketNotifier(input, QSocketNotifier::Read, this))
+EngineServer::EngineServer(ProtocolPipe *pipe) : m_pipe(pipe)
 {
-    connect(m_notifier, &QSocketNotifier::activated, this, &EngineServer::readInput);
+    connect(m_pipe, &ProtocolPipe::received, this, &EngineServer::handle);
     m_pageLimit.setSingleShot(true);
     m_pageLimit.setInterval(30000);
     connect(&m_pageLimit, &QTimer::timeout, this, &EngineServer::pageLimitPassed);
@@ -30,34 +25,10 @@ void EngineServer::start()
             engineReported(generation, snapshot);
         });
     m_engine->start();
+    m_session = new SessionShare(m_engine->profile(), m_pipe, this);
     Message hello;
     hello.kind = Kind::Hello;
-    send(hello);
-}
-
-void EngineServer::readInput()
-{
-    char buffer[65536];
-    const ssize_t got = ::read(m_input, buffer, sizeof buffer);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN))
-        return;
-    if (got <= 0) {
-        m_notifier->setEnabled(false);
-        emit finished();
-        return;
-    }
-    QList<Message> messages;
-    if (!m_reader.feed(QByteArray(buffer, got), &messages)) {
-        Message gone;
-        gone.kind = Kind::Gone;
-        gone.reason = QStringLiteral("the window said something unreadable");
-        send(gone);
-        m_notifier->setEnabled(false);
-        emit finished();
-        return;
-    }
-    for (const Message &message : std::as_const(messages))
-        handle(message);
+    m_pipe->send(hello);
 }
 
 void EngineServer::handle(const Message &message)
@@ -77,8 +48,11 @@ void EngineServer::handle(const Message &message)
     case Kind::PageLimit:
         m_pageLimit.setInterval(qMax(1, message.milliseconds));
         return;
-    case Kind::Rest:
+    case Kind::LookupOver:
         m_engine->rest();
+        return;
+    case Kind::Cookie:
+        m_session->take(message);
         return;
     default:
         return; // the helper's own messages never come back
@@ -112,22 +86,5 @@ void EngineServer::answer(Kind kind, quint64 id, const DocumentSnapshot &snapsho
     message.id = id;
     if (kind == Kind::Complete)
         message.snapshot = snapshot;
-    send(message);
-}
-
-void EngineServer::send(const Message &message)
-{
-    const QByteArray frame = Encode(message);
-    qsizetype at = 0;
-    while (at < frame.size()) {
-        const ssize_t put = ::write(m_output, frame.constData() + at, size_t(frame.size() - at));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            // The window is gone; so is the reason to go on.
-            emit finished();
-            return;
-        }
-        at += put;
-    }
+    m_pipe->send(message);
 }

@@ -5,9 +5,15 @@
 // input and reads what they hold from its standard output; it needs no
 // display. It ends when its input closes, which is when the window is done
 // with it or has gone.
+//
+// lumora-engine --window: the same engine showing one page of the
+// marketplace to the person, in a window on the desktop, where they sign in
+// or pass a check.
 #include "engineflags.h"
 #include "engineserver.h"
+#include "protocolpipe.h"
 #include "sandboxcheck.h"
+#include "signinserver.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -48,6 +54,7 @@ void withoutSetUpNotes(QtMsgType type, const QMessageLogContext &context, const 
 
 int main(int argc, char *argv[])
 {
+    const bool showsWindow = argc > 1 && qstrcmp(argv[1], "--window") == 0;
     // The protocol keeps the two ends of the window's pipes to itself: what
     // the engine's libraries print goes to the log, and nothing they start
     // inherits the window's line.
@@ -79,9 +86,11 @@ int main(int argc, char *argv[])
                    "sandbox runs without its namespace layer, under seccomp-bpf alone\n",
                    stderr);
 
-    // No display: the pages' text and links need none. They are drawn in
-    // software, and nothing compiled for drawing them is kept on disk.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No display: the pages' text and links need none; the person's window
+    // goes where the window told it. Pages are drawn in software, and
+    // nothing compiled for drawing them is kept on disk.
+    if (!showsWindow)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -96,9 +105,12 @@ int main(int argc, char *argv[])
     // sees, never comes: Qt 6.8's engine grew by some 3 MB a lookup. Its
     // gc() is made available, so that the engine can collect once a lookup
     // has read its page.
-    const QString switches = QStringLiteral("--log-level=3 --disable-renderer-accessibility "
-                                            "--disable-gpu-shader-disk-cache ") +
-                             qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    // A page that a person sees keeps its accessibility tree, for their
+    // screen reader.
+    const QString switches =
+        QStringLiteral("--log-level=3 --disable-gpu-shader-disk-cache ") +
+        (showsWindow ? QString() : QStringLiteral("--disable-renderer-accessibility ")) +
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             Engine::WithScriptFlag(switches, QStringLiteral("--expose-gc")).toLocal8Bit());
     g_log = qInstallMessageHandler(withoutSetUpNotes);
@@ -107,11 +119,19 @@ int main(int argc, char *argv[])
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     QApplication::setApplicationName(QStringLiteral("lumora-engine"));
+    // The person's window is Lumora's, to the desktop too.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.lumora.Lumora"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    EngineServer server(input, output);
-    QObject::connect(&server, &EngineServer::finished, &app, &QCoreApplication::quit,
+    ProtocolPipe pipe(input, output);
+    QObject::connect(&pipe, &ProtocolPipe::finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    if (showsWindow) {
+        SignInServer server(&pipe);
+        server.start();
+        return app.exec();
+    }
+    EngineServer server(&pipe);
     server.start();
     return app.exec();
 }

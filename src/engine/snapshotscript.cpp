@@ -23,7 +23,14 @@ QString SnapshotScript()
     t[i] = typeof v === 'string' ? v : String(e.textContent || '');
   }
   var x = b ? b.innerText : '';
-  return JSON.stringify({b: !!b, u: String(d.URL), x: typeof x === 'string' ? x : '', h: h, t: t});
+  var fr = d.getElementsByTagName('IFRAME'), f = new Array(fr.length);
+  for (i = 0; i < fr.length; i++) {
+    v = fr[i].src;
+    f[i] = typeof v === 'string' ? v : '';
+  }
+  var p = !!d.querySelector('input[type=password]');
+  return JSON.stringify({b: !!b, u: String(d.URL), x: typeof x === 'string' ? x : '', h: h, t: t,
+                         p: p, f: f});
 })())JS");
 }
 
@@ -62,6 +69,8 @@ DocumentSnapshot ParseSnapshot(const QVariant &result)
     s.bodyText = crlf(o.value(QLatin1String("x")).toString());
     s.linkHrefs = strings(o.value(QLatin1String("h")), false);
     s.anchorTexts = strings(o.value(QLatin1String("t")), true);
+    s.hasPasswordField = o.value(QLatin1String("p")).toBool();
+    s.frameAddresses = strings(o.value(QLatin1String("f")), false);
     return s;
 }
 

@@ -11,7 +11,8 @@ namespace Engine {
 
 // The script that reads the current document in one call: its address,
 // whether it has a body, the body's inner text, every document.links href and every A
-// element's inner text, in document order, as one JSON text.
+// element's inner text, in document order, whether it holds a password field and
+// every IFRAME's address, as one JSON text.
 QString SnapshotScript();
 
 // The snapshot from the script's result; an empty or malformed result (the

@@ -34,6 +34,8 @@ public:
 
     // Makes the view now rather than at the first navigate.
     void start() { ensureView(); }
+    // The profile of the pages, and of their cookies; made with the view.
+    QWebEngineProfile *profile() const { return m_profile; }
     void navigate(quint64 generation, const QUrl &address);
     // Whatever the page does is given up; nothing more is reported for it.
     void stop(quint64 generation);

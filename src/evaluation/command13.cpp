@@ -11,5 +11,5 @@ void Judgement::Command13_Click()
         m_window->showError(outcome.message);
         return;
     }
-    m_window->showAdvice(outcome.advice, Evaluation::ExplainScore(outcome));
+    m_window->showAdvice(outcome);
 }

@@ -268,13 +268,13 @@ QString explain(const Rule &r)
 
 } // namespace
 
-QString ExplainScore(const Outcome &outcome)
+QStringList ExplainScore(const Outcome &outcome)
 {
     switch (outcome.kind) {
     case Outcome::MissingInput:
-        return QString();
+        return {};
     case Outcome::Uncertified:
-        return QStringLiteral("开店时间未知，该店铺未认证，未计算评分");
+        return {QStringLiteral("开店时间未知，该店铺未认证，未计算评分")};
     case Outcome::Scored:
         break;
     }
@@ -284,7 +284,7 @@ QString ExplainScore(const Outcome &outcome)
     lines << QStringLiteral("合计 %1，按 0 至 100 计为 %2")
                  .arg(outcome.breakdown.sum)
                  .arg(outcome.score);
-    return lines.join(QLatin1Char('\n'));
+    return lines;
 }
 
 } // namespace Evaluation

@@ -65,9 +65,9 @@ Breakdown ScoreShop(const ShopFacts &facts);
 // The score before clamping, for shops whose required facts are present.
 int RawScore(const ShopFacts &facts);
 
-// What each fact weighed, in Chinese, one rule a line, ending with the sum
+// What each fact weighed, in Chinese, one line a rule, ending with the sum
 // and the score; for an uncertified shop, the one line that says why there
 // is no score; nothing when a fact is missing.
-QString ExplainScore(const Outcome &outcome);
+QStringList ExplainScore(const Outcome &outcome);
 
 } // namespace Evaluation

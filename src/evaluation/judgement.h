@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "evaluateshop.h"
 #include "shopfacts.h"
 
 #include <QString>
@@ -13,9 +14,10 @@ public:
     virtual ~JudgementWindow() = default;
 
     virtual ShopFacts readFacts() const = 0;
-    // The advice replaces the box's content; why is what each fact weighed,
-    // for the mouse and for a screen reader.
-    virtual void showAdvice(const QString &advice, const QString &why) = 0;
+    // The advice of a judged shop (uncertified or scored) replaces the box's
+    // content, with what each fact weighed (ExplainScore) for the mouse and
+    // for a screen reader.
+    virtual void showAdvice(const Evaluation::Outcome &outcome) = 0;
     virtual void showError(const QString &message) = 0;
 };
 

@@ -14,12 +14,18 @@ class QWidget;
 struct DocumentSnapshot {
     bool hasDocument = false; // false: the page went away before it could be read
     bool hasBody = false;
+    // Not the page's own: how the browser fared with it.
     bool loadFailed = false;    // the browser could not load the page at all
     bool engineMissing = false; // the browser engine could not be loaded
     QUrl address;               // where the document came from, redirects followed
     QString bodyText;           // the body's inner text
     QStringList linkHrefs;      // document.links[i].href, in document order
     QStringList anchorTexts;    // the inner text of every A element, in document order
+    // What the page asks of the person, to tell a wall from a page that is
+    // simply not there: a password field, and the frames it shows (a
+    // log-in box of the marketplace's is a frame of the log-in host).
+    bool hasPasswordField = false;
+    QStringList frameAddresses; // every IFRAME's src, in document order
 };
 
 // The lookup's browser (WebTB): it is told where to go and reports each

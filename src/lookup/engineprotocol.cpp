@@ -14,17 +14,77 @@ namespace {
 // was built with.
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
+// What a page holds. Whether it failed is the message's kind, not the page's.
 void write(QDataStream &out, const DocumentSnapshot &s)
 {
-    out << s.hasDocument << s.hasBody << s.loadFailed << s.engineMissing << s.address << s.bodyText
-        << s.linkHrefs << s.anchorTexts;
+    out << s.hasDocument << s.hasBody << s.address << s.bodyText << s.linkHrefs << s.anchorTexts
+        << s.hasPasswordField << s.frameAddresses;
 }
 
 void read(QDataStream &in, DocumentSnapshot &s)
 {
-    in >> s.hasDocument >> s.hasBody >> s.loadFailed >> s.engineMissing >> s.address >>
-        s.bodyText >> s.linkHrefs >> s.anchorTexts;
+    in >> s.hasDocument >> s.hasBody >> s.address >> s.bodyText >> s.linkHrefs >> s.anchorTexts >>
+        s.hasPasswordField >> s.frameAddresses;
 }
+
+void write(QDataStream &out, const SessionCookie &c)
+{
+    out << c.name << c.value << c.domain << c.path << c.expires << c.secure << c.httpOnly
+        << c.sameSite;
+}
+
+void read(QDataStream &in, SessionCookie &c)
+{
+    in >> c.name >> c.value >> c.domain >> c.path >> c.expires >> c.secure >> c.httpOnly >>
+        c.sameSite;
+}
+
+// The fields of each kind, read or written alike.
+template <typename Stream, typename M> bool fields(Stream &s, M &m)
+{
+    switch (m.kind) {
+    case Kind::Navigate:
+        s.stream(m.address);
+        return true;
+    case Kind::PageLimit:
+        s.stream(m.milliseconds);
+        return true;
+    case Kind::Hello:
+        s.stream(m.version);
+        return true;
+    case Kind::Complete:
+    case Kind::PageShown:
+        s.snapshot(m.snapshot);
+        return true;
+    case Kind::Leaving:
+        s.stream(m.reason);
+        return true;
+    case Kind::Cookie:
+        s.cookie(m.cookie);
+        s.stream(m.removed);
+        return true;
+    case Kind::Stop:
+    case Kind::LookupOver:
+    case Kind::Failed:
+    case Kind::WindowClosed:
+        return true;
+    }
+    return false; // a kind that no end sends
+}
+
+struct Out {
+    QDataStream &out;
+    template <typename T> void stream(const T &v) { out << v; }
+    void snapshot(const DocumentSnapshot &s) { write(out, s); }
+    void cookie(const SessionCookie &c) { write(out, c); }
+};
+
+struct In {
+    QDataStream &in;
+    template <typename T> void stream(T &v) { in >> v; }
+    void snapshot(DocumentSnapshot &s) { read(in, s); }
+    void cookie(SessionCookie &c) { read(in, c); }
+};
 
 bool decode(const QByteArray &payload, Message *m)
 {
@@ -33,29 +93,9 @@ bool decode(const QByteArray &payload, Message *m)
     quint8 kind = 0;
     in >> kind >> m->id;
     m->kind = Kind(kind);
-    switch (m->kind) {
-    case Kind::Navigate:
-        in >> m->address;
-        break;
-    case Kind::PageLimit:
-        in >> m->milliseconds;
-        break;
-    case Kind::Hello:
-        in >> m->version;
-        break;
-    case Kind::Complete:
-        read(in, m->snapshot);
-        break;
-    case Kind::Gone:
-        in >> m->reason;
-        break;
-    case Kind::Stop:
-    case Kind::Rest:
-    case Kind::Failed:
-        break;
-    default:
+    In reader{in};
+    if (!fields(reader, *m))
         return false;
-    }
     // Exactly one message, read whole.
     return in.status() == QDataStream::Ok && in.atEnd();
 }
@@ -68,27 +108,8 @@ QByteArray Encode(const Message &m)
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
     out << quint8(m.kind) << m.id;
-    switch (m.kind) {
-    case Kind::Navigate:
-        out << m.address;
-        break;
-    case Kind::PageLimit:
-        out << m.milliseconds;
-        break;
-    case Kind::Hello:
-        out << m.version;
-        break;
-    case Kind::Complete:
-        write(out, m.snapshot);
-        break;
-    case Kind::Gone:
-        out << m.reason;
-        break;
-    case Kind::Stop:
-    case Kind::Rest:
-    case Kind::Failed:
-        break;
-    }
+    Out writer{out};
+    fields(writer, m);
     QByteArray frame(4, Qt::Uninitialized);
     qToBigEndian(quint32(payload.size()), frame.data());
     return frame + payload;

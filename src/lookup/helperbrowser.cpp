@@ -2,349 +2,251 @@
 // SPDX-License-Identifier: MIT
 #include "helperbrowser.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "marketplacesession.h"
+
 #include <QLoggingCategory>
-#include <QProcess>
 
-#include <unistd.h>
-#include <utility>
-
-// What became of the browser engine's helper when it failed a lookup: silent
-// unless asked for (QT_LOGGING_RULES="lumora.engine=true"), the diagnostic
-// that a report of "浏览器组件缺失" or of lookups that fail at once needs.
-Q_LOGGING_CATEGORY(lcEngine, "lumora.engine", QtCriticalMsg)
+Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 using namespace EngineProtocol;
 
-QString HelperBrowser::helperFileName()
+HelperBrowser::HelperBrowser(const QStringList &folders, MarketplaceSession *session,
+                             QObject *parent)
+    : Browser(parent), m_helper(folders, HelperProcess::Mode::Hidden), m_session(session)
 {
-    return QStringLiteral("lumora-engine");
-}
-
-QStringList HelperBrowser::defaultFolders()
-{
-    const QString program = QCoreApplication::applicationDirPath();
-    return {program, QDir::cleanPath(program + QStringLiteral("/" LUMORA_ENGINE_RELATIVE_DIR))};
-}
-
-HelperBrowser::HelperBrowser(const QStringList &folders, QObject *parent)
-    : Browser(parent), m_folders(folders)
-{
+    connect(&m_helper, &HelperProcess::received, this, &HelperBrowser::received);
+    connect(&m_helper, &HelperProcess::ended, this, &HelperBrowser::helperGone);
     m_answer.setSingleShot(true);
     connect(&m_answer, &QTimer::timeout, this, [this] {
         qCWarning(lcEngine) << "the browser engine's helper stopped answering; it is ended";
-        release(false);
+        m_helper.end(false);
+        helperGone(false);
     });
     m_idle.setSingleShot(true);
     m_idle.setInterval(kIdleLimitMs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
-        if (m_pendingId == 0 && m_awaitedId == 0)
-            release(true);
+        if (m_page || (m_state != State::Ready && m_state != State::Starting))
+            return;
+        m_helper.end(true);
+        m_state = State::NoHelper;
     });
+    if (m_session)
+        connect(m_session, &MarketplaceSession::changed, this, &HelperBrowser::shareCookie);
 }
 
-HelperBrowser::~HelperBrowser()
+bool HelperBrowser::startHelper()
 {
-    if (!m_process)
-        return;
-    m_process->disconnect(this);
-    m_process->closeWriteChannel();
-    if (!m_process->waitForFinished(kEndLimitMs))
-        m_process->kill();
-    m_process->waitForFinished(kEndLimitMs);
-}
-
-qint64 HelperBrowser::helperId() const
-{
-    return m_process ? m_process->processId() : 0;
-}
-
-bool HelperBrowser::start()
-{
-    QString program;
-    for (const QString &folder : std::as_const(m_folders)) {
-        const QString path = QDir(folder).filePath(helperFileName());
-        if (QFileInfo::exists(path)) {
-            program = path;
-            break;
-        }
-    }
-    if (program.isEmpty()) {
-        if (!std::exchange(m_toldMissing, true))
-            qCWarning(lcEngine).noquote() << QStringLiteral("%1 is in none of: %2")
-                                                 .arg(helperFileName(), m_folders.join(u", "));
+    if (!m_helper.start())
         return false;
-    }
-    m_process = new QProcess(this);
-    m_process->setProgram(program);
-    // Its log goes where the window's goes.
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The engine needs no display: the pages are read, not shown.
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // The engine's sandbox cannot run as root; for anybody else it stays on,
-    // whatever the environment says.
-    if (geteuid() != 0)
-        environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
-    m_process->setProcessEnvironment(environment);
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &HelperBrowser::readMessages);
-    connect(m_process, &QProcess::finished, this, [this] { helperEnded(false); });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            helperEnded(true);
-    });
-    m_reader = Reader();
-    m_ready = false;
-    m_process->start();
-    return m_process != nullptr;
+    m_state = State::Starting;
+    return true;
 }
 
 void HelperBrowser::send(const Message &message)
 {
-    if (m_process)
-        m_process->write(Encode(message));
+    m_helper.send(message);
+}
+
+void HelperBrowser::Navigate(const QUrl &address)
+{
+    m_idle.stop();
+    m_page = Page{++m_id, address};
+    switch (m_state) {
+    case State::NoHelper:
+        if (!startHelper()) {
+            DocumentSnapshot missing;
+            missing.engineMissing = true;
+            reportLater(missing);
+            return;
+        }
+        [[fallthrough]];
+    case State::Starting:
+        // A helper that does not get ready within the page limit is stuck.
+        m_answer.start(m_pageLimitMs + kAnswerGraceMs);
+        return;
+    case State::Ready:
+    case State::Loading:
+        sendPage();
+        return;
+    case State::Stopping:
+        return; // the page waits for the stop's answer
+    }
 }
 
 // The page goes to the helper once it is ready and has answered the last
 // stop (a helper that does not answer a stop may be stuck, and a page given
 // to it would be lost with it). It then answers within the page limit, or
 // it counts as stuck.
-void HelperBrowser::sendPending()
+void HelperBrowser::sendPage()
 {
-    if (m_pendingId == 0 || m_pendingSent || !m_ready || m_awaitingStop)
-        return;
     Message navigate;
     navigate.kind = Kind::Navigate;
-    navigate.id = m_pendingId;
-    navigate.address = m_pendingAddress;
+    navigate.id = m_page->id;
+    navigate.address = m_page->address;
     send(navigate);
-    m_pendingSent = true;
-    expectAnswer(m_pendingId, m_pageLimitMs + kAnswerGraceMs);
-}
-
-void HelperBrowser::Navigate(const QUrl &address)
-{
-    m_idle.stop();
-    m_pendingId = ++m_id;
-    m_pendingAddress = address;
-    m_pendingSent = false;
-    if (!m_process && !start()) {
-        DocumentSnapshot missing;
-        missing.engineMissing = true;
-        reportLater(missing);
-        return;
-    }
-    if (m_ready) {
-        sendPending();
-        return;
-    }
-    // A helper that does not get ready within the page limit is stuck.
-    expectAnswer(m_pendingId, m_pageLimitMs + kAnswerGraceMs);
+    m_state = State::Loading;
+    m_owed = m_page->id;
+    m_answer.start(m_pageLimitMs + kAnswerGraceMs);
 }
 
 void HelperBrowser::Stop()
 {
     const quint64 id = ++m_id;
-    const bool sent = m_pendingId != 0 && m_pendingSent;
-    m_pendingId = 0;
-    if (m_process && m_ready && (sent || !m_awaitingStop)) {
+    m_page.reset();
+    switch (m_state) {
+    case State::Ready:
+    case State::Loading: {
+        // Whatever the page still does is given up, in the helper too.
         Message stop;
         stop.kind = Kind::Stop;
         stop.id = id;
         send(stop);
-        expectAnswer(id, kAnswerGraceMs);
-        m_awaitingStop = true;
-    } else if (!m_awaitingStop) {
-        m_answer.stop();
-        m_awaitedId = 0;
+        m_state = State::Stopping;
+        m_owed = id;
+        m_answer.start(kAnswerGraceMs);
+        break;
+    }
+    case State::Starting:
+        m_answer.stop(); // nothing is waited for any more
+        break;
+    case State::Stopping:
+    case State::NoHelper:
+        break;
     }
     idleFromNow();
 }
 
 void HelperBrowser::warmUp()
 {
-    if (!m_process)
-        start();
-    if (m_pendingId == 0)
+    if (m_state == State::NoHelper)
+        startHelper();
+    if (!m_page)
         idleFromNow();
 }
 
 void HelperBrowser::setPageLimit(int milliseconds)
 {
     m_pageLimitMs = milliseconds;
-    if (!m_ready)
-        return;
+    if (m_state == State::NoHelper || m_state == State::Starting)
+        return; // it is told once it is ready
     Message limit;
     limit.kind = Kind::PageLimit;
     limit.milliseconds = milliseconds;
     send(limit);
 }
 
-void HelperBrowser::readMessages()
-{
-    if (!m_process)
-        return;
-    QList<Message> messages;
-    if (!m_reader.feed(m_process->readAllStandardOutput(), &messages)) {
-        qCWarning(lcEngine) << "the browser engine's helper said something unreadable; it is ended";
-        release(false);
-        return;
-    }
-    for (const Message &message : std::as_const(messages)) {
-        handle(message);
-        if (!m_process)
-            return;
-    }
-}
-
-void HelperBrowser::handle(const Message &message)
+void HelperBrowser::received(const Message &message)
 {
     switch (message.kind) {
     case Kind::Hello:
-        if (message.version != kVersion) {
-            qCWarning(lcEngine) << "the browser engine's helper speaks version" << message.version
-                                << "of the protocol, not" << kVersion;
-            // Another version's helper: as good as none.
-            release(false, true);
+        if (m_state != State::Starting)
             return;
-        }
-        m_ready = true;
+        m_state = State::Ready;
         setPageLimit(m_pageLimitMs);
-        sendPending();
-        if (m_pendingId == 0 && m_awaitedId == 0)
+        // The session of the run, so that the helper is signed in as the
+        // last one was.
+        if (m_session) {
+            const QList<SessionCookie> cookies = m_session->cookies();
+            for (const SessionCookie &cookie : cookies)
+                shareCookie(cookie, false, nullptr);
+        }
+        if (m_page) {
+            sendPage();
+        } else {
+            m_answer.stop();
             idleFromNow();
+        }
         return;
     case Kind::Complete:
     case Kind::Failed:
-        if (message.id == m_awaitedId) {
-            m_awaitedId = 0;
-            m_answer.stop();
-            if (std::exchange(m_awaitingStop, false))
-                sendPending();
-        }
-        if (message.id == m_pendingId && m_pendingSent) {
-            m_pendingId = 0;
-            idleFromNow();
-            DocumentSnapshot snapshot = message.snapshot;
-            if (message.kind == Kind::Failed) {
-                snapshot = DocumentSnapshot();
-                snapshot.loadFailed = true;
-            }
-            const quint64 before = m_id;
-            emit DocumentComplete(snapshot);
-            // The lookup goes on from its handler or not at all: when it
-            // asked for nothing, it is over, and the page may rest.
-            if (m_id == before && m_ready) {
-                Message rest;
-                rest.kind = Kind::Rest;
-                send(rest);
-            }
-        }
+        answered(message);
         return;
-    case Kind::Gone:
-        qCWarning(lcEngine).noquote() << "the browser engine's helper ends:" << message.reason;
+    case Kind::Cookie:
+        if (m_session)
+            m_session->update(message.cookie, message.removed, this);
         return;
     default:
-        return; // the window's own messages never come back
+        return; // nothing else is this browser's
     }
 }
 
-void HelperBrowser::helperEnded(bool couldNotStart)
+void HelperBrowser::answered(const Message &message)
 {
-    QProcess *process = m_process;
-    if (!process)
-        return;
-    const bool crashed = !couldNotStart && process->exitStatus() == QProcess::CrashExit;
-    if (couldNotStart)
-        qCWarning(lcEngine).noquote()
-            << "the browser engine's helper cannot be started:" << process->errorString();
-    else if (crashed || m_pendingId != 0)
-        qCWarning(lcEngine).noquote()
-            << "the browser engine's helper has ended:"
-            << (crashed ? QStringLiteral("crashed")
-                        : QStringLiteral("exit code %1").arg(process->exitCode()));
-    // A helper that ended before it was ready, of its own accord, is broken
-    // as a whole (it cannot find its libraries, say); one that died on the
-    // way cost the page it owed.
-    const bool broken = couldNotStart || (!m_ready && !crashed);
-    m_process = nullptr;
-    m_ready = false;
-    process->disconnect(this);
-    process->deleteLater();
+    if (message.id != m_owed || (m_state != State::Loading && m_state != State::Stopping))
+        return; // the answer to a page that is no longer wanted
     m_answer.stop();
-    m_awaitedId = 0;
-    m_awaitingStop = false;
-    m_idle.stop();
-    settlePending(broken);
+    const bool page = m_state == State::Loading;
+    m_state = State::Ready;
+    if (!page) {
+        if (m_page)
+            sendPage();
+        else
+            idleFromNow();
+        return;
+    }
+    m_page.reset();
+    idleFromNow();
+    DocumentSnapshot snapshot;
+    if (message.kind == Kind::Complete)
+        snapshot = message.snapshot;
+    else
+        snapshot.loadFailed = true;
+    const quint64 before = m_id;
+    emit DocumentComplete(snapshot);
+    // The lookup goes on from its handler or not at all: when it asked for
+    // nothing, it is over, and the page may rest.
+    if (m_id == before && m_state == State::Ready) {
+        Message over;
+        over.kind = Kind::LookupOver;
+        send(over);
+    }
 }
 
-void HelperBrowser::settlePending(bool broken)
+void HelperBrowser::helperGone(bool broken)
 {
-    if (m_pendingId == 0)
+    const bool sent = m_state == State::Loading;
+    m_state = State::NoHelper;
+    m_answer.stop();
+    m_idle.stop();
+    if (!m_page)
         return;
-    if (!m_pendingSent && !broken && start()) {
-        expectAnswer(m_pendingId, m_pageLimitMs + kAnswerGraceMs);
+    if (!sent && !broken && startHelper()) {
+        m_answer.start(m_pageLimitMs + kAnswerGraceMs);
         return;
     }
     DocumentSnapshot failed;
-    (broken || !m_pendingSent ? failed.engineMissing : failed.loadFailed) = true;
+    (broken || !sent ? failed.engineMissing : failed.loadFailed) = true;
     reportLater(failed);
-}
-
-void HelperBrowser::release(bool gently, bool broken)
-{
-    QProcess *process = m_process;
-    if (!process)
-        return;
-    m_process = nullptr;
-    m_ready = false;
-    m_answer.stop();
-    m_awaitedId = 0;
-    m_awaitingStop = false;
-    m_idle.stop();
-    process->disconnect(this);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-    } else {
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        if (gently) {
-            // It ends once its input does; one that does not is killed.
-            process->closeWriteChannel();
-            QTimer::singleShot(kEndLimitMs, process, [process] { process->kill(); });
-        } else {
-            process->kill();
-        }
-    }
-    settlePending(broken);
 }
 
 void HelperBrowser::reportLater(const DocumentSnapshot &snapshot)
 {
-    const quint64 id = m_pendingId;
+    const quint64 id = m_page->id;
     QMetaObject::invokeMethod(
         this,
         [this, id, snapshot] {
-            if (id == 0 || m_pendingId != id)
+            if (!m_page || m_page->id != id)
                 return;
-            m_pendingId = 0;
+            m_page.reset();
             idleFromNow();
             emit DocumentComplete(snapshot);
         },
         Qt::QueuedConnection);
 }
 
-void HelperBrowser::expectAnswer(quint64 id, int milliseconds)
-{
-    m_awaitedId = id;
-    m_answer.start(milliseconds);
-}
-
 void HelperBrowser::idleFromNow()
 {
-    if (m_process)
+    if (m_state != State::NoHelper)
         m_idle.start();
+}
+
+void HelperBrowser::shareCookie(const SessionCookie &cookie, bool removed, const QObject *from)
+{
+    if (from == this || m_state == State::NoHelper || m_state == State::Starting)
+        return;
+    Message message;
+    message.kind = Kind::Cookie;
+    message.cookie = cookie;
+    message.removed = removed;
+    send(message);
 }

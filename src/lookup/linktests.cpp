@@ -31,6 +31,25 @@ bool IsOnRatingHost(const QUrl &document, const QUrl &ratingLink)
     return !host.isEmpty() && (host == MarketplaceSite::kRatingHost || host == ratingLink.host());
 }
 
+bool IsMarketplaceHost(QStringView host)
+{
+    using MarketplaceSite::kDomain;
+    if (host.endsWith(u'.'))
+        host.chop(1); // the root of every name: "taobao.com." is taobao.com
+    return host.compare(kDomain, Qt::CaseInsensitive) == 0 ||
+           (host.size() > kDomain.size() + 1 && host.endsWith(kDomain, Qt::CaseInsensitive) &&
+            host[host.size() - kDomain.size() - 1] == u'.');
+}
+
+bool IsLogInHost(QStringView host)
+{
+    for (QStringView logIn : MarketplaceSite::kLogInHosts) {
+        if (host.compare(logIn, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 qsizetype FirstLink(const QStringList &links, bool (*test)(QStringView))
 {
     for (qsizetype i = 0; i < links.size(); ++i) {

@@ -23,6 +23,13 @@ bool IsRatingLink(QStringView address);
 // marketplace's home page ends elsewhere.
 bool IsOnRatingHost(const QUrl &document, const QUrl &ratingLink);
 
+// Whether host is the marketplace's: its domain or a host below it. Hosts
+// compare as hosts, never as text: "taobao.com.example" is not one.
+bool IsMarketplaceHost(QStringView host);
+
+// Whether host is where the marketplace asks a visitor to sign in.
+bool IsLogInHost(QStringView host);
+
 // Index of the first address of links that passes test, or -1.
 qsizetype FirstLink(const QStringList &links, bool (*test)(QStringView));
 

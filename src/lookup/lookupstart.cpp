@@ -5,6 +5,7 @@
 #include "lookupwindow.h"
 #include "messages.h"
 #include "shoplookup.h"
+#include "signin.h"
 
 #include <QStringListModel>
 
@@ -12,11 +13,15 @@ namespace {
 constexpr int kPageTimeoutMs = 30000;
 } // namespace
 
-ShopLookup::ShopLookup(LookupWindow *window, Browser *browser, QObject *parent)
-    : QObject(parent), m_window(window), m_browser(browser), m_list1(new QStringListModel(this)),
-      m_list2(new QStringListModel(this))
+ShopLookup::ShopLookup(LookupWindow *window, Browser *browser, SignIn *signIn, QObject *parent)
+    : QObject(parent), m_window(window), m_browser(browser), m_signIn(signIn),
+      m_list1(new QStringListModel(this)), m_list2(new QStringListModel(this))
 {
     connect(m_browser, &Browser::DocumentComplete, this, &ShopLookup::WebTB_DocumentComplete);
+    if (m_signIn) {
+        connect(m_signIn, &SignIn::pageShown, this, &ShopLookup::signInPageShown);
+        connect(m_signIn, &SignIn::closed, this, &ShopLookup::signInClosed);
+    }
     m_pageTimer.setSingleShot(true);
     setPageTimeout(kPageTimeoutMs);
     connect(&m_pageTimer, &QTimer::timeout, this, &ShopLookup::pageTimedOut);

@@ -32,6 +32,10 @@ public:
     virtual void setStatus(const QString &text) = 0;
     // A modal error box.
     virtual void showError(const QString &message) = 0;
+    // The marketplace asks the person to sign in, or to pass a check, before
+    // it shows the shop: whether they want to do so in the marketplace's
+    // own page. A modal question, in the window.
+    virtual bool askToPassWall() = 0;
     // The shop is judged on the facts in the window's fields.
     virtual void judge() = 0;
 };

@@ -11,12 +11,23 @@ namespace Messages {
 inline const QString kReady = QStringLiteral("准备就绪");
 inline const QString kSearching = QStringLiteral("正在淘宝服务器上搜索该店铺...");
 inline const QString kFetching = QStringLiteral("正在获取店铺信用信息......");
+// While the person signs in, or passes a check, in the marketplace's page.
+inline const QString kPassingWall = QStringLiteral("请在打开的淘宝页面上登录或完成验证......");
 inline const QString kNoName = QStringLiteral("请输入店铺名!");
 inline const QString kNotFound =
     QStringLiteral("您所查询的店铺不存在，请注意查询请输入旺旺名，不是对方起的名！");
 inline const QString kUnread = QStringLiteral("无法读取该店铺的信息，请稍后再试！");
 inline const QString kEngineMissing =
     QStringLiteral("本软件的浏览器组件缺失或无法加载，无法查询店铺，请重新安装本软件！");
+// The marketplace wants the person to sign in, or to prove that it is a
+// person, before it shows the shop: the question, and its buttons.
+inline const QString kWallTitle = QStringLiteral("淘宝要求登录");
+inline const QString kWall = QStringLiteral("淘宝要求先登录或通过安全验证，才显示该店铺的信息。");
+inline const QString kWallQuestion =
+    QStringLiteral("要打开淘宝的页面，在那里登录或完成验证吗？登录只在本次运行中有效，"
+                   "退出本软件即清除。");
+inline const QString kOpenWall = QStringLiteral("打开淘宝页面");
+inline const QString kCancel = QStringLiteral("取消");
 inline const QString kNoAdvice = QStringLiteral("暂无建议.");
 inline const QString kReadOnly = QStringLiteral("本项严禁修改！");
 

@@ -10,14 +10,16 @@
 #include "messages.h"
 #include "ratingpage.h"
 #include "shoplookup.h"
+#include "signin.h"
 #include "text/textrules.h"
+#include "walls.h"
 
 #include <QLoggingCategory>
+#include <utility>
 
 // Why a lookup ended unread although the browser loaded its page: the host
-// that answered, or the marks the page lacked, so that a log-in page or a
-// check in the rating page's place can be told from a rating page that has
-// changed.
+// that answered, or the marks the page lacked, so that a rating page that
+// has changed can be told from one that was never there.
 Q_LOGGING_CATEGORY(lcLookup, "lumora.lookup", QtWarningMsg)
 
 using namespace Messages;
@@ -36,22 +38,31 @@ void ShopLookup::WebTB_DocumentComplete(const DocumentSnapshot &document)
     case Stage::RatingPage:
         // An error page says nothing about the shop; without its engine the
         // browser shows no page at all.
-        if (document.loadFailed || document.engineMissing) {
-            endLookup(Ending::Unread, document.engineMissing ? kEngineMissing : kUnread);
+        if (document.engineMissing) {
+            endLookup(Ending::EngineMissing, kEngineMissing);
+            return;
+        }
+        if (document.loadFailed) {
+            endLookup(Ending::Unread, kUnread);
             return;
         }
         break;
     default:
         return; // the lookup expects no page
     }
-    if (stage == Stage::SearchResults)
+    if (stage == Stage::SearchResults) {
         followShopLink(document);
-    else if (stage == Stage::ShopPage)
+        return;
+    }
+    if (stage == Stage::ShopPage) {
         followRatingLink(document);
-    else if (isRatingPage(document))
+        return;
+    }
+    const QString why = notRatingPage(document);
+    if (why.isEmpty())
         ExtractShopFacts(document);
     else
-        endLookup(Ending::Unread, kUnread);
+        pageUnusable(document, why);
 }
 
 // Facts are read only from the shop's rating page. What stands in its place
@@ -59,29 +70,37 @@ void ShopLookup::WebTB_DocumentComplete(const DocumentSnapshot &document)
 // that the visitor is a person, an empty page, a redirect to another host)
 // says nothing about the shop, and judging it would tell the user not to buy
 // from a shop that was never seen.
-bool ShopLookup::isRatingPage(const DocumentSnapshot &document) const
+QString ShopLookup::notRatingPage(const DocumentSnapshot &document) const
 {
-    const QString where = document.address.toDisplayString();
-    if (!Lookup::IsOnRatingHost(document.address, QUrl(m_ratePageUrl))) {
-        qCWarning(lcLookup).noquote()
-            << QStringLiteral("the rating page was not read: the rating step ended on %1 (%2), "
-                              "not on %3")
-                   .arg(document.address.host(), where, QUrl(m_ratePageUrl).host());
-        return false;
+    if (!Lookup::IsOnRatingHost(document.address, QUrl(m_ratePageUrl)))
+        return QStringLiteral("the rating step ended on %1 (%2), not on %3")
+            .arg(document.address.host(), document.address.toDisplayString(),
+                 QUrl(m_ratePageUrl).host());
+    if (RatingPage::MarksFound(document.bodyText, document.anchorTexts).isEmpty())
+        return QStringLiteral("%1 carries none of a rating page's marks (%2)")
+            .arg(document.address.toDisplayString(),
+                 RatingPage::AllMarks().join(QStringLiteral(", ")));
+    return QString();
+}
+
+bool ShopLookup::stepCanUse(const DocumentSnapshot &document) const
+{
+    switch (m_lookupStage) {
+    case Stage::SearchResults:
+        return Lookup::FirstLink(document.linkHrefs, Lookup::IsShopLink) >= 0 ||
+               Text::FindText(MarketplaceSite::kNotFound, document.bodyText) != 0;
+    case Stage::ShopPage:
+        return Lookup::FirstLink(document.linkHrefs, Lookup::IsRatingLink) >= 0;
+    case Stage::RatingPage:
+        return notRatingPage(document).isEmpty();
     }
-    if (RatingPage::MarksFound(document.bodyText, document.anchorTexts).isEmpty()) {
-        qCWarning(lcLookup).noquote()
-            << QStringLiteral("the rating page was not read: %1 carries none of a rating "
-                              "page's marks (%2)")
-                   .arg(where, RatingPage::AllMarks().join(QStringLiteral(", ")));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void ShopLookup::armNavigation(const QUrl &address)
 {
     m_navigationArmed = true;
+    m_stepAddress = address;
     m_pageTimer.start();
     m_browser->Navigate(address);
 }
@@ -102,14 +121,14 @@ void ShopLookup::followShopLink(const DocumentSnapshot &document)
         return;
     }
     // A dead end: neither a shop nor the not-found phrase.
-    endLookup(Ending::Unread, kUnread);
+    pageUnusable(document);
 }
 
 void ShopLookup::followRatingLink(const DocumentSnapshot &document)
 {
     const qsizetype i = Lookup::FirstLink(document.linkHrefs, Lookup::IsRatingLink);
     if (i < 0) {
-        endLookup(Ending::Unread, kUnread);
+        pageUnusable(document);
         return;
     }
     m_ratePageUrl = document.linkHrefs[i];
@@ -118,16 +137,67 @@ void ShopLookup::followRatingLink(const DocumentSnapshot &document)
     armNavigation(QUrl(m_ratePageUrl));
 }
 
+void ShopLookup::pageUnusable(const DocumentSnapshot &document, const QString &why)
+{
+    if (Lookup::IsWall(document)) {
+        meetWall(document);
+        return;
+    }
+    if (!why.isEmpty())
+        qCWarning(lcLookup).noquote() << "the rating page was not read:" << why;
+    endLookup(Ending::Unread, kUnread);
+}
+
+// The person is asked; "no" ends the lookup with nothing more to say, as the
+// question was the lookup's last word. "Yes" shows the wall's own page in the
+// sign-in window, and the lookup waits for the person.
+void ShopLookup::meetWall(const DocumentSnapshot &wall)
+{
+    if (!m_signIn || !m_window->askToPassWall()) {
+        endLookup(Ending::Wall);
+        return;
+    }
+    m_passingWall = true;
+    m_window->setStatus(kPassingWall);
+    m_signIn->open(wall.address);
+}
+
+// The window's page has gone on. Once the marketplace has sent it away from
+// the wall, to a page the step can use or to any of its pages that is no
+// wall, the window has done its work: it closes, and the step is taken
+// again, with the session the person has now. The step goes on where it
+// stopped rather than from the search, which would cost up to two more
+// pages and two more chances to meet a wall.
+void ShopLookup::signInPageShown(const DocumentSnapshot &page)
+{
+    if (!m_passingWall || !Lookup::IsMarketplaceHost(page.address.host()))
+        return;
+    if (!stepCanUse(page) && Lookup::IsWall(page))
+        return; // still the wall, or another one
+    m_passingWall = false;
+    m_signIn->close();
+    m_window->setStatus(m_lookupStage == Stage::RatingPage ? kFetching : kSearching);
+    armNavigation(m_stepAddress);
+}
+
+void ShopLookup::signInClosed()
+{
+    if (!std::exchange(m_passingWall, false))
+        return;
+    endLookup(Ending::Wall);
+}
+
 // Every lookup ends here. The inputs come back in the same order whatever
 // the ending, which a screen reader follows: the search button, the name box,
 // "看详细结果...", the status; then the keyboard returns, and last the user
 // hears the message or the advice. The endings differ only in what the
 // lookup leaves: the not-found report keeps the stage it has, a lookup that
-// could not be read stops the browser, and only a read rating page can be
-// opened in the default browser.
+// could not be read stops the browser, only a read rating page can be
+// opened in the default browser, and a wall the person did not pass has had
+// its say in the question.
 void ShopLookup::endLookup(Ending ending, const QString &message)
 {
-    if (ending == Ending::Unread)
+    if (ending == Ending::Unread || ending == Ending::Wall)
         m_browser->Stop();
     if (ending != Ending::NotFound)
         m_lookupStage = Stage::SearchResults;
@@ -136,8 +206,9 @@ void ShopLookup::endLookup(Ending ending, const QString &message)
     m_window->returnKeyboard();
     if (ending == Ending::Read)
         m_window->judge();
-    else
+    else if (!message.isEmpty())
         m_window->showError(message);
+    emit ended(ending);
 }
 
 // The page limit has passed: the lookup waits for its page no more.

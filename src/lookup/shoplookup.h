@@ -9,24 +9,40 @@
 
 class LookupWindow;
 class QStringListModel;
+class SignIn;
 
 // One lookup at a time, from the typed name to the read rating page: its
 // start, its page-by-page navigation and the reading of the facts. It holds
 // the lookup's values and work lists for as long as its window lives, and
 // reaches the window only through LookupWindow. Handlers keep the names of
 // the controls and events they belong to.
+//
+// A wall of the marketplace at any step (it asks the person to sign in, or
+// to prove that it is a person) is offered to the person, who may pass it
+// in the sign-in window; the lookup then goes on from the step where it
+// stopped, with the session it now has.
 class ShopLookup : public QObject {
     Q_OBJECT
 public:
     // The page the lookup expects next.
     enum class Stage : qint16 { SearchResults = 0, ShopPage = 1, RatingPage = 2 };
+    // How a lookup ended: the shop does not exist, its rating page was read,
+    // it could not be read, the marketplace asked the person to pass a wall
+    // and they did not, or the browser engine is missing.
+    enum class Ending { NotFound, Read, Unread, Wall, EngineMissing };
+    Q_ENUM(Ending)
 
-    ShopLookup(LookupWindow *window, Browser *browser, QObject *parent = nullptr);
+    // signIn, which may be null, is where the person passes a wall; without
+    // it a wall ends the lookup as the person's "no" would.
+    ShopLookup(LookupWindow *window, Browser *browser, SignIn *signIn = nullptr,
+               QObject *parent = nullptr);
 
     QString ratePageUrl() const { return m_ratePageUrl; }
     bool navigationArmed() const { return m_navigationArmed; }
     Stage lookupStage() const { return m_lookupStage; }
     QString ratePageText() const { return m_ratePageText; }
+    // Whether the person is passing a wall in the sign-in window.
+    bool passingWall() const { return m_passingWall; }
     // The work lists of the reading (List1, List2).
     QStringListModel *list1() const { return m_list1; }
     QStringListModel *list2() const { return m_list2; }
@@ -46,19 +62,31 @@ public:
     void WebTB_DocumentComplete(const DocumentSnapshot &document);
     void ExtractShopFacts(const DocumentSnapshot &document);
 
+signals:
+    // The lookup has ended, the window's inputs are back, and the message
+    // or the judgement has been given.
+    void ended(ShopLookup::Ending ending);
+
 private:
-    // How a lookup ends: the shop does not exist, its rating page was read,
-    // or it could not be read.
-    enum class Ending { NotFound, Read, Unread };
     void armNavigation(const QUrl &address);
     void followShopLink(const DocumentSnapshot &document);
     void followRatingLink(const DocumentSnapshot &document);
-    bool isRatingPage(const DocumentSnapshot &document) const;
+    // Why the page in the rating page's place is not the rating page; empty
+    // when it is.
+    QString notRatingPage(const DocumentSnapshot &document) const;
+    // Whether the step the lookup stands at could go on from document.
+    bool stepCanUse(const DocumentSnapshot &document) const;
+    // The step could not use its page: a wall, or the end of the lookup.
+    void pageUnusable(const DocumentSnapshot &document, const QString &why = QString());
+    void meetWall(const DocumentSnapshot &wall);
+    void signInPageShown(const DocumentSnapshot &page);
+    void signInClosed();
     void endLookup(Ending ending, const QString &message = QString());
     void pageTimedOut();
 
     LookupWindow *m_window;
     Browser *m_browser;
+    SignIn *m_signIn;
     QStringListModel *m_list1;
     QStringListModel *m_list2;
     QTimer m_pageTimer;
@@ -67,4 +95,6 @@ private:
     bool m_navigationArmed = false;
     Stage m_lookupStage = Stage::SearchResults;
     QString m_ratePageText;
+    QUrl m_stepAddress; // what the step the lookup stands at asked the browser for
+    bool m_passingWall = false;
 };

@@ -34,22 +34,28 @@ Message message(Kind kind, quint64 id)
 QString described(const Message &m)
 {
     const DocumentSnapshot &s = m.snapshot;
-    return QStringList{QString::number(int(m.kind)),
-                       QString::number(m.id),
-                       m.address.toString(),
-                       QString::number(m.milliseconds),
-                       QString::number(m.version),
-                       m.reason,
-                       QStringLiteral("%1%2%3%4")
-                           .arg(s.hasDocument)
-                           .arg(s.hasBody)
-                           .arg(s.loadFailed)
-                           .arg(s.engineMissing),
-                       s.address.toString(),
-                       s.bodyText,
-                       s.linkHrefs.join(u'\n'),
-                       s.anchorTexts.join(u'\n'),
-                       QString::number(s.linkHrefs.size())}
+    return QStringList{
+        QString::number(int(m.kind)),
+        QString::number(m.id),
+        m.address.toString(),
+        QString::number(m.milliseconds),
+        QString::number(m.version),
+        m.reason,
+        QStringLiteral("%1%2%3").arg(s.hasDocument).arg(s.hasBody).arg(s.hasPasswordField),
+        s.address.toString(),
+        s.bodyText,
+        s.linkHrefs.join(u'\n'),
+        s.anchorTexts.join(u'\n'),
+        QString::number(s.linkHrefs.size()),
+        s.frameAddresses.join(u'\n'),
+        QString::fromLatin1(m.cookie.name + '=' + m.cookie.value),
+        QStringLiteral("%1 %2 %3 %4%5%6%7")
+            .arg(m.cookie.domain, m.cookie.path)
+            .arg(m.cookie.expires)
+            .arg(m.cookie.secure)
+            .arg(m.cookie.httpOnly)
+            .arg(m.cookie.sameSite)
+            .arg(m.removed)}
         .join(u'|');
 }
 
@@ -80,18 +86,40 @@ void TstEngineProtocol::eachMessageArrivesWhole_data()
         many.snapshot.linkHrefs << QStringLiteral("http://item.taobao.com/item.htm?id=%1").arg(i);
     many.snapshot.bodyText = QString(2 * 1024 * 1024, QChar(u'店'));
     Message empty = message(Kind::Complete, 3); // a document that went away: all empty
-    Message gone = message(Kind::Gone, 0);
-    gone.reason = QStringLiteral("the window said something unreadable\n");
+    Message leaving = message(Kind::Leaving, 0);
+    leaving.reason = QStringLiteral("the window said something unreadable\n");
     QTest::newRow("navigate") << navigate;
     QTest::newRow("stop") << message(Kind::Stop, 8);
-    QTest::newRow("rest") << message(Kind::Rest, 0);
+    QTest::newRow("lookup over") << message(Kind::LookupOver, 0);
     QTest::newRow("page limit") << limit;
     QTest::newRow("hello") << hello;
     QTest::newRow("complete") << complete;
     QTest::newRow("complete, 4 MB of text and 40,000 links") << many;
     QTest::newRow("complete, an empty document") << empty;
     QTest::newRow("failed") << message(Kind::Failed, 8);
-    QTest::newRow("gone") << gone;
+    QTest::newRow("leaving") << leaving;
+    // The session, both ways.
+    Message cookie = message(Kind::Cookie, 0);
+    cookie.cookie.name = "cookie2";
+    cookie.cookie.value = QByteArray("1a2b;=\0\xff", 9);
+    cookie.cookie.domain = QStringLiteral(".taobao.com");
+    cookie.cookie.path = QStringLiteral("/");
+    cookie.cookie.expires = 1893456000000;
+    cookie.cookie.secure = true;
+    cookie.cookie.httpOnly = true;
+    cookie.cookie.sameSite = 2;
+    Message removed = cookie;
+    removed.removed = true;
+    QTest::newRow("a cookie set") << cookie;
+    QTest::newRow("a cookie removed") << removed;
+    // The person's window.
+    Message shown = message(Kind::PageShown, 4);
+    shown.snapshot = complete.snapshot;
+    shown.snapshot.hasPasswordField = true;
+    shown.snapshot.frameAddresses = {QStringLiteral("https://login.taobao.com/mini.htm"),
+                                     QString()};
+    QTest::newRow("a page shown in the window, a password field and frames") << shown;
+    QTest::newRow("the window closed") << message(Kind::WindowClosed, 4);
 }
 
 // A message arrives as it was sent, however the pipe cuts its bytes: whole,
@@ -134,6 +162,8 @@ void TstEngineProtocol::brokenStreams_data()
     QTest::newRow("an empty frame") << framed(QByteArray());
     QTest::newRow("a navigate without its address")
         << framed(QByteArray(1, char(Kind::Navigate)) + QByteArray(8, '\0'));
+    QTest::newRow("a cookie without whether it is removed")
+        << framed(Encode(message(Kind::Cookie, 0)).mid(4).chopped(1));
 }
 
 // A stream that does not read as messages ends the conversation: nothing of

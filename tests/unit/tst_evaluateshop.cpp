@@ -330,7 +330,7 @@ void TstEvaluateShop::whyThisScore()
     QFETCH(ShopFacts, shop);
     QFETCH(QStringList, lines);
     const Outcome out = EvaluateShop(shop);
-    QCOMPARE(ExplainScore(out), lines.join(u'\n'));
+    QCOMPARE(ExplainScore(out), lines);
     if (out.kind != Outcome::Scored)
         return;
     int sum = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lookup/browser.h"
+#include "lookup/signin.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -52,6 +53,28 @@ public:
     }
 };
 
+// A sign-in window whose pages a test raises by hand: show() is a page the
+// window has loaded, closeByPerson() the person's close.
+class FakeSignIn : public SignIn {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+    bool isOpen = false;
+
+    void open(const QUrl &page) override
+    {
+        opened.append(page);
+        isOpen = true;
+    }
+    void close() override { isOpen = false; }
+    void show(const DocumentSnapshot &page) { emit pageShown(page); }
+    void closeByPerson()
+    {
+        isOpen = false;
+        emit closed();
+    }
+};
+
 // Small builders for the pages of the tests.
 inline DocumentSnapshot page(const QString &body, const QStringList &hrefs = {},
                              const QStringList &anchors = {})
@@ -63,6 +86,13 @@ inline DocumentSnapshot page(const QString &body, const QStringList &hrefs = {},
     s.linkHrefs = hrefs;
     s.anchorTexts = anchors;
     return s;
+}
+
+// page, as it came from address.
+inline DocumentSnapshot at(DocumentSnapshot page, const QString &address)
+{
+    page.address = QUrl(address);
+    return page;
 }
 
 inline DocumentSnapshot failedPage()

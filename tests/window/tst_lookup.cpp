@@ -18,6 +18,7 @@ namespace {
 const QString kShop = QStringLiteral("http://shop123.taobao.com/");
 const QString kRate = QStringLiteral("http://rate.taobao.com/user-rate-abc.htm");
 using namespace Expected;
+const QString kPassingWall = Expected::text("status", "passingWall");
 
 DocumentSnapshot resultsPage()
 {
@@ -58,16 +59,19 @@ void reachRatingPage(WindowFixture &w, int pages = 2)
         w.browser.finish(shopPage());
 }
 
-// A log-in page in the rating page's place: a form, and a close link as on a
-// rating page.
+// A log-in page in the rating page's place: a form with a password field,
+// and a close link as on a rating page.
 DocumentSnapshot logInPage()
 {
-    return page(QStringLiteral("亲，请登录\r\n账户名\r\n密码\r\n登录"), {},
-                {QStringLiteral("忘记密码"), QStringLiteral("关闭")});
+    DocumentSnapshot s = page(QStringLiteral("亲，请登录\r\n账户名\r\n密码\r\n登录"), {},
+                              {QStringLiteral("忘记密码"), QStringLiteral("关闭")});
+    s.hasPasswordField = true;
+    return s;
 }
 
 // Ends the lookup started in w: "notfound", "deadend", "timeout" (at a page
-// limit the test made short), "login" (a log-in page at the rating step),
+// limit the test made short), "login" (a log-in page at the rating step,
+// which the person does not pass),
 // "missing" (a rating page without a fact), "uncertified" (one without a
 // year), or anything else with ratingPage().
 void endWith(WindowFixture &w, const QString &ending)
@@ -107,6 +111,10 @@ private slots:
     void timeoutEndsTheLookup_data();
     void timeoutEndsTheLookup();
     void slowPagesAreWaitedFor();
+    void wallIsPassed_data();
+    void wallIsPassed();
+    void wallIsNotPassed_data();
+    void wallIsNotPassed();
     void endingsUnlockInOrder_data();
     void endingsUnlockInOrder();
     void eachFlagInItsOwnBox_data();
@@ -301,25 +309,23 @@ void TstLookup::endingsWithoutFacts_data()
     QTest::newRow("empty results document") << 0 << DocumentSnapshot() << kUnread;
     QTest::newRow("no browser engine at the search") << 0 << noEngine << kEngineMissing;
     QTest::newRow("no browser engine at the rating page") << 2 << noEngine << kEngineMissing;
-    // In the rating page's place, a page that says nothing about the shop.
-    const QString login = QStringLiteral("http://login.taobao.com/member/login.jhtml");
-    const auto at = [](DocumentSnapshot s, const QString &address) {
-        s.address = QUrl(address);
-        return s;
-    };
+    // In the rating page's place, a page that says nothing about the shop,
+    // and asks nothing of the person that the marketplace would.
     DocumentSnapshot gone; // the page went away before it could be read
     DocumentSnapshot bodiless = page(QString());
     bodiless.hasBody = false;
-    QTest::newRow("log-in page at the rating step") << 2 << logInPage() << kUnread;
-    QTest::newRow("slider check at the rating step")
-        << 2 << page(QStringLiteral("亲，请拖动下方滑块完成验证")) << kUnread;
+    QTest::newRow("a log-in page of another site")
+        << 2 << at(logInPage(), QStringLiteral("http://rate.taobao.com.example/x")) << kUnread;
+    QTest::newRow("a slider check of another site, its link followed")
+        << 1
+        << at(page(QStringLiteral("请按住滑块，拖动到最右边"), {"http://x.example/user-rate-1"}),
+              QStringLiteral("http://taobao.com.example/"))
+        << kUnread;
     QTest::newRow("empty rating page") << 2 << page(QString()) << kUnread;
     QTest::newRow("rating page without a body") << 2 << bodiless << kUnread;
     QTest::newRow("rating page gone before it was read") << 2 << gone << kUnread;
     QTest::newRow("error page at the rating step")
         << 2 << page(QStringLiteral("404 Not Found")) << kUnread;
-    QTest::newRow("redirected to the log-in host, whatever it says")
-        << 2 << at(ratingPage(), login) << kUnread;
     QTest::newRow("the marketplace's home page, whatever it says")
         << 2 << at(ratingPage(), QStringLiteral("http://www.taobao.com/")) << kUnread;
 }
@@ -396,6 +402,146 @@ void TstLookup::slowPagesAreWaitedFor()
     QCOMPARE(w.form.lookup().lookupStage(), ShopLookup::Stage::ShopPage);
 }
 
+namespace {
+
+// The address each step asks for, and a page the step can use.
+const QUrl kSearch(QStringLiteral("http://shopsearch.taobao.com/browse/"
+                                  "shop_search.htm?q=abc&title=title&nick=nick&tab=3&s=0"));
+const QList<QUrl> kStepAddresses = {kSearch, QUrl(kShop), QUrl(kRate)};
+DocumentSnapshot usablePage(int stage)
+{
+    return at(stage == 0   ? resultsPage()
+              : stage == 1 ? shopPage()
+                           : ratingPage(),
+              kStepAddresses[stage].toString());
+}
+const QString kLogInAddress = QStringLiteral("http://login.taobao.com/member/login.jhtml"
+                                             "?redirectURL=http%3A%2F%2Fshopsearch.taobao.com%2F");
+
+} // namespace
+
+void TstLookup::wallIsPassed_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<DocumentSnapshot>("wall");
+    QTest::addColumn<DocumentSnapshot>("passedOn"); // what the window shows once it is passed
+    const DocumentSnapshot home = at(
+        page(QStringLiteral("淘宝网首页"), {"http://www.taobao.com/x"}), "http://www.taobao.com/");
+    DocumentSnapshot logInFrame = at(page(QStringLiteral("店铺")), kShop);
+    logInFrame.frameAddresses = {"http://ad.example/", "http://login.taobao.com/mini.htm"};
+    QTest::newRow("sent to the log-in host at the search, sent back")
+        << 0 << at(logInPage(), kLogInAddress) << usablePage(0);
+    QTest::newRow("asked to sign in to see more at the search, then the home page")
+        << 0 << at(page(QStringLiteral("请登录后查看更多店铺")), kSearch.toString()) << home;
+    QTest::newRow("a slider in the shop page's place")
+        << 1 << at(page(QStringLiteral("亲，请拖动下方滑块完成验证")), kShop) << usablePage(1);
+    QTest::newRow("a log-in box of the log-in host in a frame of the shop page")
+        << 1 << logInFrame << usablePage(1);
+    QTest::newRow("the marketplace's check page at the rating step")
+        << 2
+        << at(page(QStringLiteral("通过验证以确保正常访问")),
+              "http://rate.taobao.com//_____tmd_____/punish?x5secdata=1")
+        << usablePage(2);
+    QTest::newRow("a log-in form in the rating page's place")
+        << 2 << at(logInPage(), kRate) << usablePage(2);
+    QTest::newRow("a code to type at the rating step, then a page of the shop that is none")
+        << 2 << at(page(QStringLiteral("请输入验证码")), kRate) << usablePage(1);
+    // The rating page passes, although a review quotes a wall.
+    DocumentSnapshot quoting = usablePage(2);
+    quoting.bodyText += QStringLiteral("\r\n好评：登录后要输入验证码，拖动滑块");
+    QTest::newRow("sent on to a rating page that quotes a wall")
+        << 2 << at(logInPage(), kRate) << quoting;
+}
+
+// A wall at any step is offered to the person, who passes it in the
+// marketplace's own page: the window shows the wall, then closes as soon as
+// the marketplace sends it on, and the step is taken again where the lookup
+// stopped, to the facts of the shop.
+void TstLookup::wallIsPassed()
+{
+    QFETCH(int, stage);
+    QFETCH(DocumentSnapshot, wall);
+    QFETCH(DocumentSnapshot, passedOn);
+    WindowFixture w;
+    w.startLookup(QStringLiteral("abc"));
+    reachRatingPage(w, stage);
+    w.browser.finish(wall);
+    QCOMPARE(w.wallQuestions, 1);
+    QCOMPARE(w.signIn.opened, QList<QUrl>{wall.address});
+    QVERIFY(w.signIn.isOpen);
+    QCOMPARE(w.status(), kPassingWall);
+    QVERIFY(!w.button("cmdTBCX")->isEnabled());
+    QVERIFY(!w.form.lookup().navigationArmed());
+    // Pages of the wall, or of another site, keep the window open.
+    w.signIn.show(wall);
+    w.signIn.show(at(page(QStringLiteral("其他")), "http://www.example.com/"));
+    QVERIFY(w.signIn.isOpen);
+    QCOMPARE(w.browser.navigations.size(), stage + 1);
+
+    w.signIn.show(passedOn);
+    QVERIFY(!w.signIn.isOpen);
+    QCOMPARE(w.browser.navigations.size(), stage + 2);
+    QCOMPARE(w.browser.navigations.last(), kStepAddresses[stage]);
+    QCOMPARE(w.status(), stage == 2 ? kFetching : kSearching);
+    QVERIFY(w.form.lookup().navigationArmed());
+    // The window reports no more once it has closed.
+    w.signIn.show(wall);
+    QCOMPARE(w.wallQuestions, 1);
+
+    for (int next = stage; next <= 2; ++next)
+        w.browser.finish(usablePage(next));
+    QCOMPARE(w.facts(), kRatingPageFacts);
+    QCOMPARE(w.stillLookingUp(), QString());
+    QVERIFY(w.boxes.isEmpty());
+}
+
+void TstLookup::wallIsNotPassed_data()
+{
+    QTest::addColumn<QString>("person"); // what the person does with the wall
+    QTest::addColumn<int>("questions");
+    QTest::newRow("取消 in the question") << "cancel" << 1;
+    QTest::newRow("the window closed") << "close" << 1;
+    QTest::newRow("passed, the same wall again, then 取消") << "again" << 2;
+}
+
+// The person does not pass the wall: the lookup ends unread, with nothing
+// more to say than the question said, the inputs back and "暂无建议.", and
+// the next lookup runs as the first did.
+void TstLookup::wallIsNotPassed()
+{
+    QFETCH(QString, person);
+    QFETCH(int, questions);
+    WindowFixture w;
+    w.button("cmdTBURL")->setEnabled(true); // as an earlier lookup leaves it
+    w.passWalls = person != u"cancel";
+    w.startLookup(QStringLiteral("abc"));
+    reachRatingPage(w, 1);
+    const DocumentSnapshot wall = at(logInPage(), kShop);
+    w.browser.finish(wall);
+    if (person == u"close") {
+        w.signIn.closeByPerson();
+    } else if (person == u"again") {
+        w.signIn.show(usablePage(1));
+        w.passWalls = false;
+        w.browser.finish(wall);
+    }
+    QCOMPARE(w.wallQuestions, questions);
+    QVERIFY(!w.signIn.isOpen);
+    QCOMPARE(w.stillLookingUp(), QString());
+    QVERIFY(w.boxes.isEmpty());
+    QCOMPARE(w.advice(), kNoAdvice);
+    QCOMPARE(w.facts(), QStringLiteral("||||"));
+    QVERIFY(!w.button("cmdTBURL")->isEnabled());
+    QVERIFY(w.browser.stops >= 1);
+    // A close that comes late changes nothing.
+    w.signIn.closeByPerson();
+    QVERIFY(w.boxes.isEmpty());
+
+    w.startLookup(QStringLiteral("next"));
+    endWith(w, QStringLiteral("read"));
+    QCOMPARE(w.facts(), kRatingPageFacts);
+}
+
 // Notes, in order, what a screen reader is told as a lookup ends: the
 // controls that change their enabled state, the status line's new text,
 // where the keyboard goes, the message box and the advice.
@@ -448,13 +594,14 @@ void TstLookup::endingsUnlockInOrder_data()
     const auto row = [&](const char *name, const char *ending, bool read, const QString &last) {
         QTest::newRow(name) << QString::fromLatin1(ending)
                             << unlocked + QStringList{read ? "cmdTBURL on" : "cmdTBURL off"} +
-                                   back + QStringList{last};
+                                   back + (last.isEmpty() ? QStringList() : QStringList{last});
     };
     row("not found", "notfound", false, "box " + kNotFound);
     row("dead end", "deadend", false, "box " + kUnread);
     row("page limit", "timeout", false, "box " + kUnread);
     row("rating page read", "read", true, QStringLiteral("advice"));
-    row("a log-in page in its place", "login", false, "box " + kUnread);
+    // The question was the last word: no box follows it.
+    row("a log-in page in its place, not passed", "login", false, QString());
     row("a fact missing", "missing", true,
         QStringLiteral("box 您没有填写店铺信用，无法进行评估！"));
 }
@@ -468,6 +615,7 @@ void TstLookup::endingsUnlockInOrder()
     QFETCH(QString, ending);
     QFETCH(QStringList, expected);
     WindowFixture w;
+    w.passWalls = false;
     QVERIFY(w.active());
     const bool read = ending == u"read" || ending == u"missing";
     // An earlier lookup left "看详细结果..." enabled; a read page enables it anew.
@@ -481,8 +629,6 @@ void TstLookup::endingsUnlockInOrder()
 
     if (read || ending == u"login")
         reachRatingPage(w);
-    if (ending == u"login")
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("carries none of"));
     {
         EndingLog log(w);
         endWith(w, ending);
@@ -776,7 +922,7 @@ void TstLookup::withoutTheEngineHelper()
     QFETCH(QFile::Permissions, permissions);
     QTemporaryDir folder;
     if (!helperBytes.isEmpty()) {
-        QFile helper(folder.filePath(HelperBrowser::helperFileName()));
+        QFile helper(folder.filePath(HelperProcess::fileName()));
         QVERIFY(helper.open(QIODevice::WriteOnly));
         helper.write(helperBytes);
         helper.close();

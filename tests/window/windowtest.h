@@ -4,6 +4,7 @@
 
 #include "app/errorbox.h"
 #include "app/form1.h"
+#include "app/wallquestion.h"
 #include "expected.h"
 #include "fakebrowser.h"
 #include "windowfacts.h"
@@ -17,17 +18,30 @@
 #include <QStringList>
 #include <QTest>
 
-// A window on a fake browser, with the error boxes recorded instead of shown.
+// A window on a fake browser and a fake sign-in window, with the error
+// boxes recorded instead of shown, and the question of a wall answered with
+// passWalls and counted.
 struct WindowFixture {
     FakeBrowser browser;
-    Form1 form{&browser};
+    FakeSignIn signIn;
+    Form1 form{&browser, &signIn};
     QStringList boxes;
+    int wallQuestions = 0;
+    bool passWalls = true;
 
     WindowFixture() { recordBoxes(); }
-    ~WindowFixture() { ErrorBox::SetHandler({}); }
+    ~WindowFixture()
+    {
+        ErrorBox::SetHandler({});
+        WallQuestion::SetHandler({});
+    }
     void recordBoxes()
     {
         ErrorBox::SetHandler([this](QWidget *, const QString &text) { boxes.append(text); });
+        WallQuestion::SetHandler([this](QWidget *) {
+            ++wallQuestions;
+            return passWalls;
+        });
     }
 
     template <typename T> T *get(const char *name)

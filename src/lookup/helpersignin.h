@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: 2026 the Lumora developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "helperprocess.h"
+#include "signin.h"
+
+#include <QTimer>
+
+class MarketplaceSession;
+
+// The sign-in window in a helper program of its own (lumora-engine --window),
+// a visible page of the same engine as the lookup's, on the program's
+// desktop. What the marketplace sets there joins the session of the run,
+// and the window starts with that session.
+class HelperSignIn : public SignIn {
+    Q_OBJECT
+public:
+    // How long the helper may take to show its window.
+    static constexpr int kStartLimitMs = 30000;
+
+    HelperSignIn(const QStringList &folders, MarketplaceSession *session,
+                 QObject *parent = nullptr);
+
+    // The desktop's platform, as Qt names it, that the window goes on.
+    void setPlatform(const QString &platform) { m_helper.setPlatform(platform); }
+
+    void open(const QUrl &page) override;
+    void close() override;
+
+private:
+    void received(const EngineProtocol::Message &message);
+    void showPage();
+    void shareCookie(const SessionCookie &cookie, bool removed, const QObject *from);
+    // The window is gone, or never came.
+    void lost();
+
+    HelperProcess m_helper;
+    MarketplaceSession *m_session;
+    QUrl m_page;
+    bool m_open = false;  // a page is to be shown, and the window not closed
+    bool m_ready = false; // the helper has said that it is ready
+    quint64 m_id = 0;
+    QTimer m_startLimit;
+};
