@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// lumora-marketplace [--port N] [--delay-ms N]: serves the sample marketplace as an HTTP proxy on
-// 127.0.0.1, prints "port N" once listening, and runs until SIGTERM or SIGINT.
+// lumora-marketplace [--port N] [--delay-ms N] [--sign-in]: serves the sample marketplace as an
+// HTTP proxy on 127.0.0.1, prints "port N" once listening, and runs until SIGTERM or SIGINT.
 
 #include "marketplace.h"
+#include "pages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,6 +64,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Answer every page N milliseconds late, to watch a lookup's steps."),
         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(delayOption);
+    const QCommandLineOption signInOption(
+        QStringLiteral("sign-in"),
+        QStringLiteral("Every page needs a session first: a visitor signs in on the log-in host "
+                       "with the sample account."));
+    parser.addOption(signInOption);
     parser.process(app);
 
     bool ok = false;
@@ -85,11 +91,15 @@ int main(int argc, char *argv[])
     }
     Marketplace marketplace;
     marketplace.setResponseDelay(delayMs);
+    marketplace.setSignInRequired(parser.isSet(signInOption));
     if (!marketplace.listen(quint16(port))) {
         std::fprintf(stderr, "lumora-marketplace: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
     std::printf("port %u\n", unsigned(marketplace.port()));
+    // Every run prints the account, for the walls a sample shop puts up
+    // whether or not every page needs a session.
+    std::printf("account %s %s\n", Pages::kAccount, Pages::kPassword);
     std::fflush(stdout);
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,6 +20,42 @@ namespace {
 QRegularExpression whole(const QString &pattern)
 {
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
+// The value of the cookie name that the request carries; empty when none.
+QByteArray cookieOf(const HttpRequest &request, const QByteArray &name)
+{
+    for (const QByteArray &pair : request.header("cookie").split(';')) {
+        const QByteArray trimmed = pair.trimmed();
+        if (trimmed.startsWith(name + '='))
+            return trimmed.mid(name.size() + 1);
+    }
+    return QByteArray();
+}
+
+// A cookie of the whole marketplace, as its log-in and its check set them,
+// kept until the browser ends its session.
+QByteArray setCookie(const QByteArray &name, const QByteArray &value)
+{
+    return name + '=' + value + "; Domain=.taobao.com; Path=/; HttpOnly";
+}
+
+QByteArray newToken()
+{
+    static quint64 count = 0;
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '-' +
+           QByteArray::number(++count);
+}
+
+// Where a form sends the browser on: a page of the marketplace, or its home.
+QString onward(const QString &asked)
+{
+    const QUrl url(asked);
+    const QString host = url.host();
+    const bool marketplace = host == u"taobao.com" || host.endsWith(QLatin1String(".taobao.com"));
+    return (url.scheme() == u"http" || url.scheme() == u"https") && marketplace
+               ? asked
+               : QStringLiteral("http://www.taobao.com/");
 }
 
 // Hands out every connection as a QSslSocket, which carries plain HTTP like any TCP
@@ -66,8 +103,24 @@ Marketplace::Marketplace(QObject *parent)
         QStringLiteral("shopsearch\\.taobao\\.com|shop[0-9]+\\.taobao\\.com|rate\\.taobao\\.com"),
         QStringLiteral("/ad\\.htm"), advert);
     addRoute(QStringLiteral("login\\.taobao\\.com"), QStringLiteral("/member/login\\.jhtml"),
+             page([this](const HttpRequest &request, const QStringList &) {
+                 return serveLogIn(request);
+             }));
+    // The check that the visitor is a person, on any host of the marketplace.
+    addRoute(
+        QStringLiteral("[a-z0-9.-]*taobao\\.com"), QStringLiteral("/+_____tmd_____/punish"),
+        page([](const HttpRequest &request, const QStringList &) {
+            const QString url =
+                QUrlQuery(request.url).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+            return HttpResponse::html(Pages::toGbk(Pages::sliderCheck(onward(url))));
+        }));
+    addRoute(QStringLiteral("[a-z0-9.-]*taobao\\.com"), QStringLiteral("/+_____tmd_____/slide"),
+             page([this](const HttpRequest &request, const QStringList &) {
+                 return passCheck(request);
+             }));
+    addRoute(QStringLiteral("www\\.taobao\\.com"), QStringLiteral("/"),
              page([](const HttpRequest &, const QStringList &) {
-                 return HttpResponse::html(Pages::toGbk(Pages::logIn()));
+                 return HttpResponse::html(Pages::toGbk(Pages::home()));
              }));
     addRoute(QStringLiteral("rate\\.taobao\\.com"),
              QStringLiteral("/user-rate-([A-Za-z0-9_-]+)\\.htm"),
@@ -75,8 +128,8 @@ Marketplace::Marketplace(QObject *parent)
                  return serveRatingPage(captures.value(0), request);
              }));
     addRoute(QStringLiteral("shop([0-9]+)\\.taobao\\.com"), QStringLiteral("/"),
-             page([this](const HttpRequest &, const QStringList &captures) {
-                 return serveShopFront(captures.value(0));
+             page([this](const HttpRequest &request, const QStringList &captures) {
+                 return serveShopFront(captures.value(0), request);
              }));
     addRoute(QStringLiteral("shopsearch\\.taobao\\.com"),
              QStringLiteral("/browse/shop_search\\.htm"),
@@ -170,7 +223,8 @@ HttpResponse Marketplace::handle(const HttpRequest &request)
             m_tunnelRule(request, &tunnel);
         return tunnel;
     }
-    if (request.method != "GET" && request.method != "HEAD")
+    // Forms are posted to the log-in host and to the check.
+    if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
         return HttpResponse::error(405, "Method Not Allowed");
     const QString host = request.url.host();
     const QString path = request.url.path(QUrl::FullyEncoded);
@@ -196,8 +250,77 @@ HttpResponse Marketplace::serveQueries() const
         QJsonDocument(QJsonArray::fromStringList(m_queries)).toJson(QJsonDocument::Compact));
 }
 
+void Marketplace::forgetSessions()
+{
+    m_sessions.clear();
+    m_checks.clear();
+}
+
+bool Marketplace::signedIn(const HttpRequest &request) const
+{
+    return m_sessions.contains(cookieOf(request, "cookie2"));
+}
+
+bool Marketplace::checked(const HttpRequest &request) const
+{
+    return m_checks.contains(cookieOf(request, "x5sec"));
+}
+
+std::optional<HttpResponse> Marketplace::gate(const HttpRequest &request) const
+{
+    if (!m_signInRequired || signedIn(request))
+        return std::nullopt;
+    return HttpResponse::redirect(
+        QStringLiteral("http://login.taobao.com/member/login.jhtml?redirectURL=") +
+        QString::fromLatin1(QUrl::toPercentEncoding(request.url.toString(QUrl::FullyEncoded))));
+}
+
+// The log-in page, and the form it sends: the sample account, with the
+// slider dragged to the end, signs the visitor in and sends it on.
+HttpResponse Marketplace::serveLogIn(const HttpRequest &request)
+{
+    if (request.method != "POST") {
+        const QString redirect =
+            QUrlQuery(request.url)
+                .queryItemValue(QStringLiteral("redirectURL"), QUrl::FullyDecoded);
+        return HttpResponse::html(Pages::toGbk(Pages::logIn(redirect)));
+    }
+    const QUrlQuery form(QString::fromLatin1(request.body).replace(u'+', u' '));
+    const auto field = [&](const char *name) {
+        return form.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+    };
+    const QString redirect = field("redirectURL");
+    if (field("TPL_username") != QLatin1String(Pages::kAccount) ||
+        field("TPL_password") != QLatin1String(Pages::kPassword))
+        return HttpResponse::html(
+            Pages::toGbk(Pages::logIn(redirect, QStringLiteral("账户名或密码不对"))));
+    if (field("nc_token") != u"passed")
+        return HttpResponse::html(
+            Pages::toGbk(Pages::logIn(redirect, QStringLiteral("请先把滑块拖动到最右边"))));
+    const QByteArray token = newToken();
+    m_sessions.insert(token);
+    HttpResponse response = HttpResponse::redirect(onward(redirect));
+    response.headers.append({"Set-Cookie", setCookie("cookie2", token)});
+    return response;
+}
+
+// The slider of the check has been dragged to the end: the visitor has
+// passed, for as long as its browser keeps the cookie.
+HttpResponse Marketplace::passCheck(const HttpRequest &request)
+{
+    const QUrlQuery form(QString::fromLatin1(request.body).replace(u'+', u' '));
+    const QByteArray token = newToken();
+    m_checks.insert(token);
+    HttpResponse response = HttpResponse::redirect(
+        onward(form.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded)));
+    response.headers.append({"Set-Cookie", setCookie("x5sec", token)});
+    return response;
+}
+
 HttpResponse Marketplace::serveSearch(const HttpRequest &request)
 {
+    if (const auto wall = gate(request))
+        return *wall;
     // The client sends the name as UTF-8 percent-encoding and encodes "+" as %2B, so a "+"
     // in the query is a plus sign, not a space.
     const QUrlQuery query(request.url);
@@ -211,12 +334,18 @@ HttpResponse Marketplace::serveSearch(const HttpRequest &request)
     return HttpResponse::html(Pages::toGbk(Pages::searchResults(name, shop)));
 }
 
-HttpResponse Marketplace::serveShopFront(const QString &shopId) const
+HttpResponse Marketplace::serveShopFront(const QString &shopId, const HttpRequest &request) const
 {
+    if (const auto wall = gate(request))
+        return *wall;
     const int index = m_byShopId.value(shopId, -1);
     if (index < 0)
         return HttpResponse::notFound();
     const SampleShop &shop = m_shops[index];
+    if (shop.kind == SampleShop::Kind::LogInRedirect && !signedIn(request))
+        return HttpResponse::redirect(
+            QStringLiteral("http://login.taobao.com/member/login.jhtml?redirectURL=") +
+            QString::fromLatin1(QUrl::toPercentEncoding(shop.shopUrl())));
     HttpResponse response = HttpResponse::html(Pages::toGbk(Pages::shopFront(shop)));
     if (shop.kind == SampleShop::Kind::Hang)
         response.delivery = HttpResponse::Delivery::Stall;
@@ -225,6 +354,8 @@ HttpResponse Marketplace::serveShopFront(const QString &shopId) const
 
 HttpResponse Marketplace::serveRatingPage(const QString &key, const HttpRequest &request) const
 {
+    if (const auto wall = gate(request))
+        return *wall;
     const int index = m_byRateKey.value(key, -1);
     if (index < 0)
         return HttpResponse::notFound();
@@ -237,14 +368,19 @@ HttpResponse Marketplace::serveRatingPage(const QString &key, const HttpRequest 
     }
     switch (shop.kind) {
     case SampleShop::Kind::LogInPage:
-        return HttpResponse::html(Pages::toGbk(Pages::logIn()));
-    case SampleShop::Kind::LogInRedirect:
-        return HttpResponse::redirect(
-            QStringLiteral("http://login.taobao.com/member/login.jhtml?redirectURL=") +
-            QString::fromLatin1(QUrl::toPercentEncoding(shop.ratingUrl())));
+        if (!signedIn(request))
+            return HttpResponse::html(Pages::toGbk(Pages::logIn(shop.ratingUrl())));
+        break;
+    case SampleShop::Kind::SliderCheck:
+        if (!checked(request))
+            return HttpResponse::redirect(
+                QStringLiteral("http://rate.taobao.com/_____tmd_____/punish?x5step=1&url=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(shop.ratingUrl())));
+        break;
     case SampleShop::Kind::EmptyRating:
         return HttpResponse::html(QByteArray());
     default:
-        return HttpResponse::html(Pages::toGbk(Pages::ratingPage(shop)));
+        break;
     }
+    return HttpResponse::html(Pages::toGbk(Pages::ratingPage(shop)));
 }

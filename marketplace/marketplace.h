@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <QSet>
+
 #include <functional>
+#include <optional>
 
 #include "httpconnection.h"
 
@@ -47,6 +50,14 @@ public:
     void addRoute(const QString &hostPattern, const QString &pathPattern, Route route);
     void setTunnelRule(TunnelRule rule);
 
+    // Every page of the sample shops needs a session first: a visitor that
+    // has not signed in is sent to the log-in host, which sends it back once
+    // it has. Off by default.
+    void setSignInRequired(bool required) { m_signInRequired = required; }
+    // Every visitor is a stranger again: whoever signed in or passed the
+    // check must do it anew.
+    void forgetSessions();
+
     // Every decoded q value the shop search has received, oldest first.
     QStringList queries() const;
     void clearQueries();
@@ -65,8 +76,17 @@ private:
     HttpResponse handle(const HttpRequest &request);
     HttpResponse serveQueries() const;
     HttpResponse serveSearch(const HttpRequest &request);
-    HttpResponse serveShopFront(const QString &shopId) const;
+    HttpResponse serveShopFront(const QString &shopId, const HttpRequest &request) const;
     HttpResponse serveRatingPage(const QString &key, const HttpRequest &request) const;
+    HttpResponse serveLogIn(const HttpRequest &request);
+    HttpResponse passCheck(const HttpRequest &request);
+    // Whether the visitor has signed in, or has passed the slider check, as
+    // its cookies say.
+    bool signedIn(const HttpRequest &request) const;
+    bool checked(const HttpRequest &request) const;
+    // A visitor without a session goes to the log-in host first, when one is
+    // required; nothing when it may go on.
+    std::optional<HttpResponse> gate(const HttpRequest &request) const;
 
     QTcpServer *m_server;
     QList<Entry> m_routes;
@@ -77,4 +97,7 @@ private:
     QHash<QString, int> m_byRateKey;
     QStringList m_queries;
     int m_delayMs = 0;
+    bool m_signInRequired = false;
+    QSet<QByteArray> m_sessions; // the cookie2 values of the visitors signed in
+    QSet<QByteArray> m_checks;   // the x5sec values of the visitors that passed the check
 };

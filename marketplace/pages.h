@@ -11,13 +11,23 @@ struct SampleShop;
 // right before they are sent.
 namespace Pages {
 
+// The sample account that signs in on the log-in host.
+inline constexpr char kAccount[] = "lumora_demo";
+inline constexpr char kPassword[] = "lumora123";
+
 // Search results for a shopkeeper name; shop is null when the name is unknown.
 QString searchResults(const QString &query, const SampleShop *shop);
 QString shopFront(const SampleShop &shop);
 QString ratingPage(const SampleShop &shop);
-// The marketplace's log-in page, with its check that the visitor is a person,
-// as it stands in the rating page's place for a visitor it does not trust.
-QString logIn();
+// The marketplace's log-in page: an account, a password and a slider to
+// drag to the end, sent to the log-in host, which sends the browser on to
+// redirect once signed in. error is said above the form, if any.
+QString logIn(const QString &redirect, const QString &error = QString());
+// The marketplace's check that the visitor is a person: a slider that, once
+// dragged to the end, passes the check and sends the browser on to url.
+QString sliderCheck(const QString &url);
+// The marketplace's home page.
+QString home();
 // The small advertisement page that other pages show in an iframe.
 QString advert(const QString &host);
 

@@ -22,6 +22,7 @@ bool kindFromName(const QString &name, SampleShop::Kind *kind)
         {QStringLiteral("redirect-loop"), SampleShop::Kind::RedirectLoop},
         {QStringLiteral("login-page"), SampleShop::Kind::LogInPage},
         {QStringLiteral("login-redirect"), SampleShop::Kind::LogInRedirect},
+        {QStringLiteral("slider-check"), SampleShop::Kind::SliderCheck},
         {QStringLiteral("empty-rating"), SampleShop::Kind::EmptyRating},
     };
     for (const auto &entry : names) {

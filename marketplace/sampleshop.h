@@ -47,11 +47,24 @@ struct SampleShop {
         NoRateLink,   // the front page has no link to the rating page
         Hang,         // the front page response stops half way and never finishes
         RedirectLoop, // the rating page redirects in a circle
-        // The marketplace lets nobody in at the rating step:
-        LogInPage,     // the rating address answers with a log-in page
-        LogInRedirect, // it redirects to the log-in host, which shows that page
-        EmptyRating,   // it answers with an empty page
+        // Walls a person can pass; once passed, the shop is Normal.
+        LogInPage,     // the rating address answers with a log-in page until signed in
+        LogInRedirect, // the front page sends a visitor to the log-in host until signed in
+        SliderCheck,   // the rating page sends a visitor to the slider check, once a session
+        EmptyRating,   // the rating address answers with an empty page
     };
+
+    // Whether the walk reaches the facts once its wall, if any, is passed.
+    bool hasFacts() const
+    {
+        return kind == Kind::Normal || kind == Kind::LogInPage || kind == Kind::LogInRedirect ||
+               kind == Kind::SliderCheck;
+    }
+    // Whether a visitor meets a wall of the marketplace on the way.
+    bool hasWall() const
+    {
+        return kind == Kind::LogInPage || kind == Kind::LogInRedirect || kind == Kind::SliderCheck;
+    }
 
     QString nick;
     Kind kind = Kind::Normal;
