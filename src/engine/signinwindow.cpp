@@ -9,12 +9,14 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QWebEngineScript>
 
 SignInWindow::SignInWindow(QWebEngineProfile *profile, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::SignInWindow>())
 {
     ui->setupUi(this);
+    m_ownTitle = windowTitle();
     m_page = new SignInPage(profile, this);
     ui->view->setPage(m_page);
     ui->view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -22,6 +24,10 @@ SignInWindow::SignInWindow(QWebEngineProfile *profile, QWidget *parent)
     connect(m_page, &QWebEnginePage::urlChanged, this, &SignInWindow::showAddress);
     connect(m_page, &QWebEnginePage::loadFinished, this, &SignInWindow::loaded);
     setFocusProxy(ui->view);
+    // Closed as a browser's tab is, as well as by the desktop's close button.
+    auto *close = new QShortcut(QKeySequence::Close, this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 SignInWindow::~SignInWindow()
@@ -41,6 +47,7 @@ void SignInWindow::show(const QUrl &page)
         move(room.center() - rect().center());
     }
     showAddress(page);
+    setWindowTitle(m_ownTitle);
     m_page->load(page);
     QWidget::show();
     raise();
@@ -62,8 +69,13 @@ void SignInWindow::showAddress(const QUrl &address)
                : QStringLiteral("该页面未加密，输入的内容可能被他人看到"));
 }
 
+// The page's title before the window's own, as a browser shows it, once the
+// page has loaded.
 void SignInWindow::loaded(bool ok)
 {
+    const QString title = m_page->title();
+    setWindowTitle(ok && !title.isEmpty() ? title + QStringLiteral(" - ") + m_ownTitle
+                                          : m_ownTitle);
     if (!ok)
         return;
     m_page->runJavaScript(

@@ -45,5 +45,6 @@ private:
     void contextMenu(const QPoint &at);
 
     std::unique_ptr<Ui::SignInWindow> ui;
+    QString m_ownTitle;
     SignInPage *m_page;
 };

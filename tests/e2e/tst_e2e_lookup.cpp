@@ -25,8 +25,8 @@ private slots:
     void initTestCase();
     void sampleShop_data();
     void sampleShop();
-    void wallThenShop_data();
-    void wallThenShop();
+    void unreadThenShop_data();
+    void unreadThenShop();
     void namesReachTheServerExactly_data();
     void namesReachTheServerExactly();
     void leavesHomeAsItFoundIt();
@@ -92,7 +92,11 @@ void TstE2eLookup::sampleShop()
     const QJsonObject &state = looked.state;
     const Allowed allowed = Allowed::of(shop);
     if (!allowed.mayBeRead()) {
-        QCOMPARE(looked.box, allowed.mayBeNotFound() ? kNotFound : kUnread);
+        // A wall is offered, and not passed: the question was the last word.
+        QCOMPARE(looked.walls, allowed.mayBeWall() ? 1 : 0);
+        QCOMPARE(looked.box, allowed.mayBeWall()       ? QString()
+                             : allowed.mayBeNotFound() ? kNotFound
+                                                       : kUnread);
         QCOMPARE(state[QStringLiteral("details")].toBool(), false);
         QCOMPARE(state[QStringLiteral("facts")][QStringLiteral("Text9")].toString(), QString());
         return;
@@ -124,31 +128,30 @@ void TstE2eLookup::sampleShop()
     QTRY_COMPARE_WITH_TIMEOUT(opened(), shop.ratingUrl() + u'\n', kStepMs);
 }
 
-void TstE2eLookup::wallThenShop_data()
+void TstE2eLookup::unreadThenShop_data()
 {
-    QTest::addColumn<QString>("wall");
+    QTest::addColumn<QString>("nick");
     QTest::addColumn<QString>("logged"); // what the log says of the page in the rating page's place
-    QTest::newRow("log-in page") << "login_wall"
-                                 << "UvLoginWall.htm carries none of";
-    QTest::newRow("redirect to the log-in host") << "login_redirect"
-                                                 << "ended on login.taobao.com";
     QTest::newRow("empty page") << "blank_rating"
                                 << "UvBlankRating.htm carries none of";
+    QTest::newRow("log-in page, not passed") << "login_wall" << QString();
+    QTest::newRow("slider check, not passed") << "slider_shop" << QString();
 }
 
-// A wall at the rating step ends its lookup unread, says why in the log,
-// and the next lookup reads its shop as on a fresh start.
-void TstE2eLookup::wallThenShop()
+// A page in the rating page's place ends its lookup without facts (an empty
+// one says why in the log; a wall has said it in its question), and the next
+// lookup reads its shop as on a fresh start.
+void TstE2eLookup::unreadThenShop()
 {
-    QFETCH(QString, wall);
+    QFETCH(QString, nick);
     QFETCH(QString, logged);
     const qsizetype logFrom = m_program->log().size();
-    const Session::Lookup walled = lookUp(wall);
-    QCOMPARE(walled.box, kUnread);
+    const Session::Lookup walled = lookUp(nick);
+    QCOMPARE(walled.box, logged.isEmpty() ? QString() : kUnread);
     QCOMPARE(walled.state[QStringLiteral("advice")].toString(), kNoAdvice);
     QCOMPARE(walled.state[QStringLiteral("details")].toBool(), false);
-    const QStringList log = m_program->log().mid(logFrom);
-    QVERIFY2(log.filter(QStringLiteral("lumora.lookup")).filter(logged).size() == 1,
+    const QStringList log = m_program->log().mid(logFrom).filter(QStringLiteral("lumora.lookup"));
+    QVERIFY2(log.filter(logged).size() == log.size() && log.size() == (logged.isEmpty() ? 0 : 1),
              qPrintable(log.join(u'\n')));
 
     const SampleShop shop = Marketplace::sampleShop(QStringLiteral("老字号茶庄"));

@@ -47,5 +47,7 @@ inline const QString kUnread = text("messages", "unread");
 inline const QString kEngineMissing = text("messages", "engineMissing");
 inline const QString kNoAdvice = text("messages", "noAdvice");
 inline const QString kReadOnly = text("messages", "readOnly");
+inline const QString kWall = text("messages", "wall");
+inline const QString kPassingWall = text("status", "passingWall");
 
 } // namespace Expected

@@ -210,48 +210,23 @@ Outcome Program::lookUp(const QString &name, int pageLimitMs)
         s.send(QStringLiteral("pagelimit %1").arg(limit));
         m_limit = limit;
     }
-    s.enterName(name);
     m_typed.insert(name);
 
-    const auto collect = [&] {
-        out.state = s.state();
-        out.died = !s.running();
-        collectSince(start, &out);
-    };
-    const auto stopEarly = [&] { return !s.running() || strangerSince(from); };
-
-    // The lookup starts: 鉴定 is disabled.
-    if (!QTest::qWaitFor(
-            [&] { return !s.state().value(QStringLiteral("search")).toBool() || stopEarly(); },
-            kStepMs)) {
-        out.trouble = QStringLiteral("the lookup of %1 never started").arg(name);
-        collect();
-        return out;
-    }
-    // The window answers while the page loads.
-    const QString token = QStringLiteral("%1-%2").arg(m_starts).arg(++m_pings);
-    s.send(QStringLiteral("ping ") + token);
-    const QByteArray pong = "pong " + token.toUtf8();
-    if (!QTest::qWaitFor([&] { return s.reports().mid(from).contains(pong) || stopEarly(); },
-                         kStepMs)) {
-        out.trouble = QStringLiteral("the window did not answer while %1 was looked up").arg(name);
-        collect();
-        return out;
-    }
     // The page limit, the lookup's own steps and a generous margin.
-    out.ended = QTest::qWaitFor([&] { return lookupEnded(s.state()) || stopEarly(); },
-                                3 * limit + kStepMs) &&
-                lookupEnded(s.state());
-    if (out.ended && !s.state().value(QStringLiteral("box")).isNull()) {
-        out.box = s.state().value(QStringLiteral("box")).toString();
-        out.state = s.state();
-        if (!s.closeBox())
-            out.trouble = QStringLiteral("the message box stayed open");
-        collect();
-        out.state[QStringLiteral("box")] = out.box;
-        return out;
-    }
-    collect();
+    const Session::Lookup looked =
+        s.lookUp(name, {}, 3 * limit + kStepMs, [&] { return strangerSince(from); });
+    out.ended = looked.ended;
+    out.box = looked.box;
+    out.walls = looked.walls;
+    out.died = !s.running();
+    if (!looked.started)
+        out.trouble = QStringLiteral("the lookup of %1 never started").arg(name);
+    else if (!looked.answered && !out.died && !strangerSince(from))
+        out.trouble = QStringLiteral("the window did not answer while %1 was looked up").arg(name);
+    else if (!looked.box.isEmpty() && !looked.ended)
+        out.trouble = QStringLiteral("the message box stayed open");
+    collectSince(start, &out);
+    out.state = looked.state;
     return out;
 }
 
@@ -261,10 +236,11 @@ QStringList Program::endingProblems(const Outcome &o, const QJsonObject &expecte
     const bool unread = !o.read() && o.box == Expected::kUnread &&
                         o.facts().value(QStringLiteral("Text9")).toString().isEmpty();
     const bool notFound = !o.read() && o.box == Expected::kNotFound;
+    const bool walled = !o.read() && o.box.isEmpty() && o.walls > 0;
     // A read page: with the shop's own facts, or whatever facts were read.
     const bool read = allowed.ownFacts() ? o.hasFacts(expected) : o.read() && o.box.isEmpty();
     const bool asAllowed = (allowed.mayBeRead() && read) || (allowed.mayBeUnread() && unread) ||
-                           (allowed.mayBeNotFound() && notFound);
+                           (allowed.mayBeNotFound() && notFound) || (allowed.mayBeWall() && walled);
     if (!o.ended)
         problems << QStringLiteral("the lookup never ended");
     else if (!asAllowed)
@@ -433,8 +409,11 @@ static bool isOwnWindow(const QJsonObject &w)
     const QString cls = w.value(QStringLiteral("class")).toString();
     if (cls == u"Form1")
         return true;
-    return cls == u"QMessageBox" && w.value(QStringLiteral("title")).toString() == u"错误" &&
-           kOwnMessages.contains(w.value(QStringLiteral("text")).toString());
+    const QString title = w.value(QStringLiteral("title")).toString();
+    const QString text = w.value(QStringLiteral("text")).toString();
+    return cls == u"QMessageBox" &&
+           ((title == u"错误" && kOwnMessages.contains(text)) ||
+            (title == Expected::text("wallQuestion", "title") && text == Expected::kWall));
 }
 
 bool Program::strangerSince(qsizetype from) const

@@ -109,7 +109,10 @@ pid_t engineHelperOf(pid_t program)
 {
     for (pid_t pid : stillRunning(descendantsOf(program))) {
         const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-        if (QFileInfo(exe).fileName() == u"lumora-engine")
+        QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        // The helper that shows the sign-in window is started with --window.
+        if (QFileInfo(exe).fileName() == u"lumora-engine" && arguments.open(QIODevice::ReadOnly) &&
+            !arguments.readAll().split('\0').contains("--window"))
             return pid;
     }
     return 0;
@@ -123,7 +126,8 @@ static QString commandLine(pid_t pid)
     return QString::number(pid) + u' ' + QString::fromLocal8Bit(f.readAll().replace('\0', ' '));
 }
 
-bool runTool(const QString &program, const QStringList &args, const QString &display)
+bool runTool(const QString &program, const QStringList &args, const QString &display,
+             QString *output)
 {
     QProcess p;
     if (!display.isEmpty()) {
@@ -137,6 +141,8 @@ bool runTool(const QString &program, const QStringList &args, const QString &dis
         p.waitForFinished();
         return false;
     }
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -185,6 +191,11 @@ bool lookupEnded(const QJsonObject &state)
            state.value(QStringLiteral("status")).toString() == Expected::kReady &&
            (state.value(QStringLiteral("details")).toBool() ||
             !state.value(QStringLiteral("box")).isNull());
+}
+
+bool atWall(const QJsonObject &state)
+{
+    return state.value(QStringLiteral("box")).toString() == Expected::kWall;
 }
 
 void compareFacts(const QJsonObject &state, const ShopFacts &expected)
@@ -300,29 +311,128 @@ void Session::enterName(const QString &name)
     key(QStringLiteral("Return"));
 }
 
-Session::Lookup Session::lookUp(const QString &name)
+Session::Lookup Session::lookUp(const QString &name, const AtWall &wall, int ms,
+                                const std::function<bool()> &stopEarly)
 {
     const qsizetype from = m_reports.size();
     const QByteArray quoted = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
     send(QStringLiteral("settext txtTB ") + QString::fromUtf8(quoted.mid(1).chopped(1)));
     click(QStringLiteral("txtTB"));
     key(QStringLiteral("Return"));
-    // 鉴定 is disabled while the lookup runs, which the driver reports at once.
-    const auto started = [&] {
-        for (qsizetype i = from; i < m_reports.size(); ++i) {
-            if (m_reports[i].startsWith("state ") &&
-                !QJsonDocument::fromJson(m_reports[i].mid(6))[QStringLiteral("search")].toBool())
-                return true;
-        }
-        return false;
-    };
     Lookup out;
-    out.ended = waitFor([&](const QJsonObject &s) { return started() && lookupEnded(s); });
+    const QByteArray pong = "pong " + QByteArray::number(from);
+    // 鉴定 is disabled while the lookup runs, which the driver reports at
+    // once; the window then answers a ping while the pages load.
+    const auto seen = [&] {
+        for (qsizetype i = from; i < m_reports.size(); ++i) {
+            const QByteArray &r = m_reports[i];
+            if (!out.started && r.startsWith("state ") &&
+                !QJsonDocument::fromJson(r.mid(6))[QStringLiteral("search")].toBool()) {
+                out.started = true;
+                send(QStringLiteral("ping %1").arg(from));
+            }
+            out.answered = out.answered || r == pong;
+        }
+        return out.started;
+    };
+    // After a wall not passed the lookup ends as it began: the inputs back,
+    // "准备就绪", and nothing more to say.
+    const auto ended = [&](const QJsonObject &s) {
+        return lookupEnded(s) || (out.walls > 0 && s.value(QStringLiteral("search")).toBool() &&
+                                  s.value(QStringLiteral("name")).toBool() &&
+                                  s.value(QStringLiteral("box")).isNull() &&
+                                  s.value(QStringLiteral("status")).toString() == Expected::kReady);
+    };
+    const auto stop = [&] { return !running() || (stopEarly && stopEarly()); };
+    while (QTest::qWaitFor(
+               [&] { return (seen() && (ended(m_state) || atWall(m_state))) || stop(); }, ms) &&
+           !stop() && atWall(m_state)) {
+        ++out.walls;
+        if (wall) {
+            wall(*this);
+        } else {
+            if (m_platform == Platform::X)
+                focus(m_state.value(QStringLiteral("boxWindow")).toString());
+            key(QStringLiteral("Escape"));
+        }
+        if (!waitFor([](const QJsonObject &s) { return !atWall(s); }))
+            break;
+    }
+    out.ended = seen() && ended(m_state);
+    // The answer to the ping may come once the lookup has ended.
+    [[maybe_unused]] const bool answered =
+        QTest::qWaitFor([&] { return !seen() || out.answered || !running(); }, kStepMs);
     out.state = m_state;
     out.box = m_state.value(QStringLiteral("box")).toString();
     if (out.ended && !out.box.isEmpty())
         out.ended = closeBox();
     return out;
+}
+
+void Session::answerQuestion(const QString &name)
+{
+    if (m_platform == Platform::X)
+        focus(m_state.value(QStringLiteral("boxWindow")).toString());
+    key(name);
+}
+
+QString PersonAtScreen::xdotool(const QStringList &args) const
+{
+    QString output;
+    runTool(QStringLiteral("xdotool"), args, m_display, &output);
+    return output.trimmed();
+}
+
+QString PersonAtScreen::signInWindow(int ms) const
+{
+    QString found;
+    [[maybe_unused]] const bool shown = QTest::qWaitFor(
+        [&] {
+            found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"),
+                             QStringLiteral(". - ") + Expected::text("signInWindow", "title")})
+                        .section(u'\n', 0, 0);
+            return !found.isEmpty();
+        },
+        ms);
+    return found;
+}
+
+// The window takes the keyboard by itself, and its page puts the caret in
+// the account field.
+void PersonAtScreen::signIn(const QString &window) const
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             Expected::text("signIn", "account")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             Expected::text("signIn", "password")});
+    dragSlider(window);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+// The sample marketplace's slider stands at the bottom left of the page,
+// 20 pixels from either edge, 300 wide and 34 high, its knob 40 wide at its
+// left end; the page fills the window's bottom.
+void PersonAtScreen::dragSlider(const QString &window) const
+{
+    static const QRegularExpression height(QStringLiteral("HEIGHT=(\\d+)"));
+    const QString shape =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const QString y = QString::number(height.match(shape).captured(1).toInt() - 20 - 17);
+    const auto to = [&](int x) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                           QString::number(x), y};
+    };
+    xdotool(to(40) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + to(200) +
+            to(360) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// As a browser closes a tab.
+void PersonAtScreen::closeSignIn(const QString &window) const
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
 }
 
 QStringList Session::stop()

@@ -35,11 +35,14 @@ QList<pid_t> processesWith(const QByteArray &marker);
 QList<pid_t> descendantsOf(pid_t pid);
 // Those of pids that still run (a zombie has ended).
 QList<pid_t> stillRunning(const QList<pid_t> &pids);
-// The browser engine's helper (lumora-engine) that program runs; 0 when none.
+// The browser engine's helper (lumora-engine) that reads the pages of
+// program; 0 when none runs.
 pid_t engineHelperOf(pid_t program);
 
-// Runs a helper tool to its end, or gives up on it after a while.
-bool runTool(const QString &program, const QStringList &args, const QString &display = QString());
+// Runs a helper tool to its end, or gives up on it after a while; output,
+// if given, gets what it printed.
+bool runTool(const QString &program, const QStringList &args, const QString &display = QString(),
+             QString *output = nullptr);
 
 // A process the test starts and reads one line from, such as Xvfb printing its
 // display number or dbus-daemon its address.
@@ -58,10 +61,30 @@ private:
 // A private X screen; its display (":N"), or empty when no Xvfb could start.
 QString startScreen(Helper *xvfb);
 
+// A person at an X screen with the program's sign-in window, acting on it
+// with the X server's own input: finds it, signs in with the sample
+// account, drags the slider to the end, closes it.
+class PersonAtScreen {
+public:
+    explicit PersonAtScreen(const QString &display) : m_display(display) {}
+    // The sign-in window, once it is shown and its page has loaded (its
+    // title then comes first); empty when it is not within ms.
+    QString signInWindow(int ms = kStepMs) const;
+    void signIn(const QString &window) const;
+    void dragSlider(const QString &window) const;
+    void closeSignIn(const QString &window) const;
+
+private:
+    QString xdotool(const QStringList &args) const;
+    QString m_display;
+};
+
 // Whether the window, as the driver reports it, has ended its lookup: 鉴定 and
 // the name box enabled, "准备就绪", and either the details to see or a message
 // box open.
 bool lookupEnded(const QJsonObject &state);
+// Whether the window asks whether to pass a wall of the marketplace.
+bool atWall(const QJsonObject &state);
 
 // Checks that the window, as the driver reports it, shows these facts in the
 // four fields and five indicators, each found by its own name.
@@ -95,16 +118,30 @@ public:
     // The name box emptied, name typed into it, and Enter.
     void enterName(const QString &name);
 
-    // How one lookup went: whether it ended, the window's state then, and the
-    // text of the message box it ended with (answered), or empty.
+    // How one lookup went: whether it started and ended, whether the window
+    // answered while it ran, the window's state at the end, the text of the
+    // message box it ended with (answered), or empty, and how many times a
+    // wall of the marketplace was offered.
     struct Lookup {
+        bool started = false;
         bool ended = false;
+        bool answered = false;
         QJsonObject state;
         QString box;
+        int walls = 0;
     };
-    // name set whole in the name box (keys cannot type all of it), Enter, and
-    // that lookup awaited to its end, as lookupEnded() says.
-    Lookup lookUp(const QString &name);
+    // What a test does when the marketplace puts up a wall and the window
+    // asks whether to pass it. Called with the question open; it answers,
+    // and passes the wall or not as it likes. None: 取消.
+    using AtWall = std::function<void(Session &)>;
+    // name set whole in the name box (keys cannot type all of it), Enter,
+    // and that lookup awaited to its end, each step for at most ms and
+    // stopEarly aside: the end lookupEnded() says, or, after a wall that was
+    // not passed, the inputs back without a box.
+    Lookup lookUp(const QString &name, const AtWall &atWall = {}, int ms = kStepMs,
+                  const std::function<bool()> &stopEarly = {});
+    // The open question of a wall answered with the key named.
+    void answerQuestion(const QString &key);
 
     // The end of the run: the program and everything it started are gone.
     // Returns what had to be killed.

@@ -18,7 +18,7 @@ namespace {
 const QString kShop = QStringLiteral("http://shop123.taobao.com/");
 const QString kRate = QStringLiteral("http://rate.taobao.com/user-rate-abc.htm");
 using namespace Expected;
-const QString kPassingWall = Expected::text("status", "passingWall");
+
 
 DocumentSnapshot resultsPage()
 {

@@ -419,6 +419,7 @@ private:
             static const QHash<QString, QKeyCombination> keys = {
                 {QStringLiteral("Return"), Qt::Key_Return},
                 {QStringLiteral("BackSpace"), Qt::Key_Backspace},
+                {QStringLiteral("Escape"), Qt::Key_Escape},
                 {QStringLiteral("Tab"), Qt::Key_Tab},
                 {QStringLiteral("Backtab"), Qt::ShiftModifier | Qt::Key_Backtab},
                 {QStringLiteral("ctrl+a"), Qt::ControlModifier | Qt::Key_A}};

@@ -1,0 +1,236 @@
+// SPDX-FileCopyrightText: 2026 the Lumora developers
+// SPDX-License-Identifier: MIT
+// Walls of the marketplace, passed as a person passes them: the real program
+// on a private X screen, the question answered with the keyboard, the
+// account typed into the marketplace's own log-in page and its slider
+// dragged with the mouse, all as real input of the X server; the session
+// then serves later lookups of the same run, also with a fresh engine's
+// helper, and none of the next run.
+#include "allowed.h"
+#include "expected.h"
+#include "folders.h"
+#include "marketplace/marketplace.h"
+#include "session.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace Expected;
+using namespace ProgramTest;
+
+class TstE2eWalls : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void wallIsPassed_data();
+    void wallIsPassed();
+    void wallIsNotPassed_data();
+    void wallIsNotPassed();
+    void sessionOutlivesTheHelper();
+    void checkFromTheTerminal();
+
+private:
+    // The program on the X screen, without the session of any run before.
+    void start();
+    // The question answered "打开淘宝页面", and the wall passed in the window:
+    // slider_shop's check with its slider, any other wall by signing in.
+    Session::AtWall passer(const QString &nick) const;
+    // A lookup of nick that ends with the shop's facts, its walls passed if
+    // passWalls; how many walls were offered.
+    int lookUpFacts(const QString &nick, bool passWalls = true);
+    bool signInShown() const { return !PersonAtScreen(m_display).signInWindow(0).isEmpty(); }
+
+    Marketplace m_market;
+    Folders m_folders;
+    Helper m_xvfb;
+    QString m_display;
+    std::unique_ptr<Session> m_program;
+};
+
+void TstE2eWalls::initTestCase()
+{
+    m_display = startScreen(&m_xvfb);
+    if (m_display.isEmpty())
+        QSKIP("no Xvfb here (tools/install-deps installs it)");
+    QVERIFY(m_market.listen());
+    QVERIFY(m_folders.make(QStringLiteral("tst_e2e_walls")));
+    m_folders.giveAll();
+    m_folders.give(QStringLiteral("XDG_RUNTIME_DIR"));
+}
+
+void TstE2eWalls::init()
+{
+    m_market.setSignInRequired(false);
+    m_market.forgetSessions();
+    start();
+}
+
+void TstE2eWalls::cleanup()
+{
+    if (m_program)
+        m_program->stop();
+    m_program.reset();
+}
+
+void TstE2eWalls::start()
+{
+    QProcessEnvironment env = m_folders.programEnvironment(m_market.port());
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    m_program = std::make_unique<Session>(Platform::X, m_display, m_folders.runMark());
+    m_program->start(QStringLiteral(LUMORA_BINARY), env);
+    QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
+}
+
+Session::AtWall TstE2eWalls::passer(const QString &nick) const
+{
+    return [person = PersonAtScreen(m_display), check = nick == u"slider_shop"](Session &s) {
+        s.answerQuestion(QStringLiteral("Return"));
+        const QString window = person.signInWindow();
+        if (window.isEmpty())
+            return; // the test fails on the lookup's end
+        if (check)
+            person.dragSlider(window);
+        else
+            person.signIn(window);
+    };
+}
+
+int TstE2eWalls::lookUpFacts(const QString &nick, bool passWalls)
+{
+    const SampleShop shop = Marketplace::sampleShop(nick);
+    const Session::Lookup looked = m_program->lookUp(nick, passWalls ? passer(nick) : nullptr);
+    [&] {
+        QVERIFY2(looked.ended, qPrintable(m_program->lastLines()));
+        compareFacts(looked.state, factsOf(shop.expect));
+        QCOMPARE(looked.box, QString());
+        QCOMPARE(looked.state[QStringLiteral("details")].toBool(), true);
+    }();
+    return looked.walls;
+}
+
+void TstE2eWalls::wallIsPassed_data()
+{
+    QTest::addColumn<bool>("everyPage"); // every page of the marketplace needs a session
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<QString>("then"); // looked up next, straight through
+    QTest::newRow("sent to sign in at the search") << true << "sunny_bags"
+                                                   << "江南布艺";
+    QTest::newRow("sent to sign in at the shop's front page") << false << "login_redirect"
+                                                              << "login_wall";
+    QTest::newRow("a log-in page at the rating step") << false << "login_wall"
+                                                      << "login_redirect";
+    QTest::newRow("a slider check at the rating step") << false << "slider_shop"
+                                                       << "slider_shop";
+}
+
+// A wall at each step is passed in the marketplace's own page, and the
+// lookup then reads the facts it reads without a wall; the next lookup of
+// the run meets no wall.
+void TstE2eWalls::wallIsPassed()
+{
+    QFETCH(bool, everyPage);
+    QFETCH(QString, nick);
+    QFETCH(QString, then);
+    m_market.setSignInRequired(everyPage);
+    QCOMPARE(lookUpFacts(nick), 1);
+    // The window has gone with its helper.
+    QTRY_VERIFY_WITH_TIMEOUT(!signInShown(), kStepMs);
+    QCOMPARE(lookUpFacts(then, false), 0);
+}
+
+void TstE2eWalls::wallIsNotPassed_data()
+{
+    QTest::addColumn<QString>("person");
+    QTest::newRow("取消") << "cancel";
+    QTest::newRow("Esc") << "escape";
+    QTest::newRow("the window closed without signing in") << "close";
+}
+
+// The person does not pass the wall: the lookup ends without facts and
+// without another box, the inputs come back, and the next lookup of a shop
+// without a wall reads it.
+void TstE2eWalls::wallIsNotPassed()
+{
+    QFETCH(QString, person);
+    const PersonAtScreen at(m_display);
+    const Session::Lookup looked = m_program->lookUp(QStringLiteral("login_wall"), [&](Session &s) {
+        if (person == u"cancel") {
+            s.answerQuestion(QStringLiteral("Tab")); // to 取消
+            s.key(QStringLiteral("space"));
+        } else if (person == u"escape") {
+            s.answerQuestion(QStringLiteral("Escape"));
+        } else {
+            s.answerQuestion(QStringLiteral("Return"));
+            at.closeSignIn(at.signInWindow());
+        }
+    });
+    QVERIFY2(looked.ended, qPrintable(m_program->lastLines()));
+    QCOMPARE(looked.walls, 1);
+    QCOMPARE(looked.box, QString());
+    QCOMPARE(looked.state[QStringLiteral("advice")].toString(), kNoAdvice);
+    QCOMPARE(looked.state[QStringLiteral("details")].toBool(), false);
+    QCOMPARE(looked.state[QStringLiteral("facts")][QStringLiteral("Text9")].toString(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!signInShown(), kStepMs);
+    lookUpFacts(QStringLiteral("sunny_bags"), false);
+}
+
+// The session is the run's: a helper ended for idleness hands it on to the
+// next, and a new run of the program meets the wall again.
+void TstE2eWalls::sessionOutlivesTheHelper()
+{
+    QCOMPARE(lookUpFacts(QStringLiteral("login_wall")), 1);
+    const pid_t first = engineHelperOf(pid_t(m_program->process().processId()));
+    QVERIFY(first != 0);
+    m_program->send(QStringLiteral("idlelimit 500"));
+    QTRY_VERIFY_WITH_TIMEOUT(engineHelperOf(pid_t(m_program->process().processId())) == 0, kStepMs);
+    m_program->send(QStringLiteral("idlelimit 60000"));
+    QCOMPARE(lookUpFacts(QStringLiteral("login_redirect"), false), 0);
+    QVERIFY(engineHelperOf(pid_t(m_program->process().processId())) != first);
+
+    cleanup();
+    start();
+    QCOMPARE(lookUpFacts(QStringLiteral("login_wall")), 1);
+}
+
+// lumora --check meets a wall as its own outcome; with --sign-in it opens
+// the same window at the wall, and goes on once it is passed.
+void TstE2eWalls::checkFromTheTerminal()
+{
+    cleanup(); // no window: the check runs beside nothing
+    QProcessEnvironment env = m_folders.programEnvironment(m_market.port());
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess walled;
+    walled.setProcessEnvironment(env);
+    walled.start(
+        QStringLiteral(LUMORA_BINARY),
+        {QStringLiteral("--check"), QStringLiteral("--json"), QStringLiteral("login_wall")});
+    QVERIFY(QTest::qWaitFor([&] { return walled.state() == QProcess::NotRunning; }, kStepMs));
+    QCOMPARE(walled.exitCode(), 1);
+    QCOMPARE(QJsonDocument::fromJson(walled.readAllStandardOutput())["outcome"].toString(),
+             QStringLiteral("wall"));
+
+    QProcess signedIn;
+    signedIn.setProcessEnvironment(env);
+    signedIn.start(QStringLiteral(LUMORA_BINARY),
+                   {QStringLiteral("--check"), QStringLiteral("--json"),
+                    QStringLiteral("--sign-in"), QStringLiteral("login_wall"),
+                    QStringLiteral("login_redirect")});
+    const PersonAtScreen person(m_display);
+    const QString window = person.signInWindow();
+    QVERIFY(!window.isEmpty());
+    person.signIn(window);
+    QVERIFY(QTest::qWaitFor([&] { return signedIn.state() == QProcess::NotRunning; }, kStepMs));
+    const QList<QByteArray> lines = signedIn.readAllStandardOutput().split('\n');
+    QCOMPARE(signedIn.exitCode(), 0);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(QJsonDocument::fromJson(lines.value(i))["outcome"].toString(),
+                 QStringLiteral("scored"));
+}
+
+QTEST_GUILESS_MAIN(TstE2eWalls)
+
+#include "tst_e2e_walls.moc"
