@@ -97,9 +97,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("port %u\n", unsigned(marketplace.port()));
-    // Every run prints the account, for the walls a sample shop puts up
-    // whether or not every page needs a session.
-    std::printf("account %s %s\n", Pages::kAccount, Pages::kPassword);
+    // The account, for the walls a sample shop puts up whether or not every
+    // page needs a session; standard output says the port alone.
+    std::fprintf(stderr, "sample account: %s, password %s\n", Pages::kAccount, Pages::kPassword);
     std::fflush(stdout);
     return app.exec();
 }

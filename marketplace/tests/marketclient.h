@@ -97,14 +97,18 @@ public:
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_port));
     }
 
-    Page get(const QString &url)
+    // The page at url; with a form, that form posted to it. The client keeps
+    // the cookies it is given, as a browser does.
+    Page get(const QString &url, const QByteArray &form = QByteArray())
     {
         QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::ManualRedirectPolicy);
         // The compressed sealed page unpacks to far more than Qt unpacks unasked.
         request.setDecompressedSafetyCheckThreshold(-1);
-        QNetworkReply *reply = m_nam.get(request);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArray("application/x-www-form-urlencoded"));
+        QNetworkReply *reply = form.isNull() ? m_nam.get(request) : m_nam.post(request, form);
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!finished.wait(5000))
             qWarning("no answer for %s", qPrintable(url));

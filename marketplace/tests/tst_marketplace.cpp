@@ -28,6 +28,9 @@ private slots:
     void dataFileIsReadWhole();
     void walkEveryShop_data();
     void walkEveryShop();
+    void logInForm_data();
+    void logInForm();
+    void everyPageNeedsASession();
     void queryIsRecordedExactly_data();
     void queryIsRecordedExactly();
     void pagesAreGbk_data();
@@ -41,6 +44,9 @@ private slots:
 
 private:
     Page get(const QString &url) { return m_client->get(url); }
+    // The log-in host's form sent as a person fills it in: the answer.
+    Page logIn(const QString &redirect, const QString &account = QStringLiteral("lumora_demo"),
+               const QString &password = QStringLiteral("lumora123"), bool slider = true);
 
     Marketplace m_market;
     std::unique_ptr<MarketClient> m_client;
@@ -56,6 +62,8 @@ void TestMarketplace::initTestCase()
 void TestMarketplace::init()
 {
     m_market.clearQueries();
+    m_market.forgetSessions();
+    m_market.setSignInRequired(false);
 }
 
 void TestMarketplace::dataFileIsReadWhole()
@@ -118,6 +126,18 @@ void TestMarketplace::walkEveryShop()
         reply->deleteLater();
         return;
     }
+    if (shop.kind == Kind::LogInRedirect) {
+        // The front page sends a stranger to sign in, and the log-in host
+        // sends it back once it has.
+        const Page redirect = get(front);
+        QCOMPARE(redirect.status, 302);
+        QCOMPARE(redirect.location, "http://login.taobao.com/member/login.jhtml?redirectURL=" +
+                                        QUrl::toPercentEncoding(front));
+        QVERIFY(get(QString::fromUtf8(redirect.location)).text.contains(u"type=\"password\""));
+        const Page back = logIn(front);
+        QCOMPARE(back.status, 302);
+        QCOMPARE(back.location, front.toUtf8());
+    }
     const Page shopPage = get(front);
     QCOMPARE(shopPage.status, 200);
     QString rating = rateLink(shopPage.text);
@@ -136,14 +156,25 @@ void TestMarketplace::walkEveryShop()
         QCOMPARE(second.location, rating.toUtf8());
         return;
     }
-    // The walls: the rating address answers with the log-in page, sends the
-    // browser to the log-in host for it, or answers with nothing.
-    const QString logInPage = QStringLiteral("http://login.taobao.com/member/login.jhtml");
-    if (shop.kind == Kind::LogInRedirect) {
-        const Page redirect = get(rating);
-        QCOMPARE(redirect.status, 302);
-        QVERIFY(redirect.location.startsWith(logInPage.toUtf8() + '?'));
-        rating = QString::fromUtf8(redirect.location);
+    // The walls at the rating step: a log-in page in its place, which sends
+    // the browser back once signed in; a check whose slider, dragged to the
+    // end, sends it back.
+    if (shop.kind == Kind::LogInPage) {
+        const Page wall = get(rating);
+        QCOMPARE(wall.status, 200);
+        QVERIFY(wall.text.contains(u"type=\"password\""));
+        QVERIFY(!wall.text.contains(QStringLiteral("卖家信用")));
+        QCOMPARE(logIn(rating).location, rating.toUtf8());
+    } else if (shop.kind == Kind::SliderCheck) {
+        const Page wall = get(rating);
+        QCOMPARE(wall.status, 302);
+        QVERIFY(wall.location.contains("/_____tmd_____/punish?"));
+        const Page check = get(QString::fromUtf8(wall.location));
+        QVERIFY(check.text.contains(QStringLiteral("请按住滑块，拖动到最右边")));
+        const Page passed =
+            m_client->get(QStringLiteral("http://rate.taobao.com/_____tmd_____/slide"),
+                          "url=" + QUrl::toPercentEncoding(rating));
+        QCOMPARE(passed.location, rating.toUtf8());
     }
     const Page ratingPage = get(rating);
     QCOMPARE(ratingPage.status, 200);
@@ -151,13 +182,66 @@ void TestMarketplace::walkEveryShop()
         QCOMPARE(ratingPage.body, QByteArray());
         return;
     }
-    if (shop.kind == Kind::LogInPage || shop.kind == Kind::LogInRedirect) {
-        QVERIFY(ratingPage.text.contains(QStringLiteral("type=\"password\"")));
-        QVERIFY(!ratingPage.text.contains(QStringLiteral("卖家信用")));
-        QCOMPARE(ratingPage.text, get(logInPage).text);
-        return;
-    }
     checkRatingFacts(shop, ratingPage.text);
+}
+
+Page TestMarketplace::logIn(const QString &redirect, const QString &account,
+                            const QString &password, bool slider)
+{
+    return m_client->get(QStringLiteral("http://login.taobao.com/member/login.jhtml"),
+                         "redirectURL=" + QUrl::toPercentEncoding(redirect) +
+                             "&TPL_username=" + QUrl::toPercentEncoding(account) +
+                             "&TPL_password=" + QUrl::toPercentEncoding(password) +
+                             "&nc_token=" + (slider ? "passed" : ""));
+}
+
+void TestMarketplace::logInForm_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("slider");
+    QTest::addColumn<QString>("said"); // empty: signed in
+    QTest::newRow("the sample account, the slider dragged") << "lumora_demo"
+                                                            << "lumora123" << true << QString();
+    QTest::newRow("a wrong password") << "lumora_demo"
+                                      << "lumora" << true << QStringLiteral("账户名或密码不对");
+    QTest::newRow("another account") << "someone"
+                                     << "lumora123" << true << QStringLiteral("账户名或密码不对");
+    QTest::newRow("the slider not dragged")
+        << "lumora_demo"
+        << "lumora123" << false << QStringLiteral("请先把滑块拖动到最右边");
+}
+
+// The log-in host signs in the sample account alone, with its slider
+// dragged; anything else gets the page again, saying why, and no session.
+void TestMarketplace::logInForm()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(bool, slider);
+    QFETCH(QString, said);
+    const SampleShop shop = Marketplace::sampleShop(QStringLiteral("login_wall"));
+    const Page answer = logIn(shop.ratingUrl(), account, password, slider);
+    QCOMPARE(answer.status, said.isEmpty() ? 302 : 200);
+    if (!said.isEmpty())
+        QVERIFY(answer.text.contains(said));
+    QCOMPARE(get(shop.ratingUrl()).text.contains(QStringLiteral("卖家信用")), said.isEmpty());
+}
+
+// With the switch on, every page of the walk needs a session: the search
+// sends a stranger to sign in, and the log-in page sends it back.
+void TestMarketplace::everyPageNeedsASession()
+{
+    m_market.setSignInRequired(true);
+    const SampleShop shop = Marketplace::sampleShop(QStringLiteral("sunny_bags"));
+    for (const QString &page : {searchUrl(shop.nick), shop.shopUrl(), shop.ratingUrl()}) {
+        const Page stranger = get(page);
+        QCOMPARE(stranger.status, 302);
+        QVERIFY(stranger.location.startsWith("http://login.taobao.com/member/login.jhtml?"));
+    }
+    QCOMPARE(logIn(searchUrl(shop.nick)).location, searchUrl(shop.nick).toUtf8());
+    QCOMPARE(shopLink(get(searchUrl(shop.nick)).text), shop.shopUrl());
+    checkRatingFacts(shop, get(shop.ratingUrl()).text);
 }
 
 void TestMarketplace::queryIsRecordedExactly_data()

@@ -4,6 +4,7 @@
 // up sample shops on the sample marketplace and prints what it found, as
 // text and as JSON Lines; bad command lines look nothing up; Ctrl+C leaves
 // nothing behind.
+#include "expected.h"
 #include "folders.h"
 #include "marketplace/marketplace.h"
 #include "session.h"
@@ -133,9 +134,9 @@ void TstCheck::eachOutcome_data()
     QTest::newRow("not found") << QStringLiteral("不存在的掌柜")
                                << none.arg(QStringLiteral("不存在的掌柜"),
                                            QStringLiteral("not-found"), kNotFound);
-    QTest::newRow("unread: a log-in page at the rating step")
+    QTest::newRow("a wall: a log-in page at the rating step")
         << "login_wall"
-        << none.arg(QStringLiteral("login_wall"), QStringLiteral("unread"), kUnread);
+        << none.arg(QStringLiteral("login_wall"), QStringLiteral("wall"), Expected::kWall);
     QTest::newRow("a 5,000 character name is not found")
         << QString(5000, u'店')
         << none.arg(QString(5000, u'店'), QStringLiteral("not-found"), kNotFound);
@@ -237,6 +238,10 @@ void TstCheck::badInput_data()
                                             << QByteArray() << "lumora: --json goes with --check";
     QTest::newRow("nothing but blank lines") << QStringList{check, QStringLiteral("-")}
                                              << QByteArray("\n\n") << "lumora: no name to look up";
+    QTest::newRow("--sign-in without a desktop")
+        << QStringList{check, QStringLiteral("--sign-in"), "a"} << QByteArray()
+        << "lumora: --sign-in opens a window, and there is no desktop to open it on (neither "
+           "DISPLAY nor WAYLAND_DISPLAY is set)";
 }
 
 // A command line that is wrong says so on standard error, ends with status 2
