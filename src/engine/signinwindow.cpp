@@ -70,14 +70,14 @@ void SignInWindow::showAddress(const QUrl &address)
 }
 
 // The page's title before the window's own, as a browser shows it, once the
-// page has loaded.
+// page has loaded. A load that failed or was refused leaves the page as it
+// was.
 void SignInWindow::loaded(bool ok)
 {
-    const QString title = m_page->title();
-    setWindowTitle(ok && !title.isEmpty() ? title + QStringLiteral(" - ") + m_ownTitle
-                                          : m_ownTitle);
     if (!ok)
         return;
+    const QString title = m_page->title();
+    setWindowTitle(title.isEmpty() ? m_ownTitle : title + QStringLiteral(" - ") + m_ownTitle);
     m_page->runJavaScript(
         Engine::SnapshotScript(), QWebEngineScript::ApplicationWorld,
         [this](const QVariant &result) { emit pageShown(Engine::ParseSnapshot(result)); });

@@ -23,7 +23,11 @@ types on the real window:
   4. a name that does not exist: an alert whose text can be read and whose
      button, read as "确定", can be pressed through the bus; the window is
      usable afterwards;
-  5. a lookup that hangs: the focus rests on the status line and no key does
+  5. a wall of the marketplace: the question is an alert whose text and two
+     buttons can be read, its default opens the marketplace's page in a window
+     whose title, address and connection a screen reader reads, and which takes
+     the keyboard; closed with Ctrl+W, the lookup ends with the inputs back;
+  6. a lookup that hangs: the focus rests on the status line and no key does
      anything while it runs; "退出" pressed through the bus ends the program.
 
 A check that fails is reported with what the bus said and what was expected; the
@@ -37,11 +41,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402  (the private desktop and the bus)
 from desktop import (READY, SEARCHING, FETCHING, NOT_FOUND, CONTROLS, INDICATORS,  # noqa: E402
-                     Stop, children, subtree, role, describe, has_state,
+                     EXPECTED, Stop, children, subtree, role, describe, has_state,
                      read_text, reads, normal, press, type_text, status_events)
 
 SHOP = "a+b_store"  # found, with a penalty: two indicators checked, three not
 MISSING = "不存在的掌柜"
+WALLED = "login_wall"  # its rating page asks to sign in
 HANGS = "slow_mirror"  # its front page never finishes loading
 DELAY_MS = 400  # each page of the sample marketplace comes this late
 OK_BUTTON = "确定"  # the message boxes' button, in Qt's own Chinese
@@ -278,6 +283,75 @@ def alert_for_missing_name(win):
     check_status(win, READY, "after the message box")
 
 
+def texts_of(box):
+    texts = []
+    for o in subtree(box):
+        texts += [o.name or "", o.description or "", read_text(o) or ""]
+    return [t for t in texts if t]
+
+
+def sign_in_window(win):
+    """The sign-in window as the bus shows it, in the application of another
+    process (the engine's helper), or None."""
+    title = EXPECTED["signInWindow"]["title"]
+    for app in children(win.pyatspi.Registry.getDesktop(0)):
+        for c in children(app):
+            if (c.name or "").endswith(title) and has_state(c, win.pyatspi.STATE_SHOWING):
+                return c
+    return None
+
+
+def wall_question_and_window(win):
+    question = EXPECTED["wallQuestion"]
+    focus_name_box(win, "before the wall")
+    press("ctrl+a", "BackSpace")
+    type_text(WALLED)
+    press("Return")
+    alert = win.message_box
+    if not win.bus.pump(30, lambda: alert() is not None):
+        raise Stop("the wall of %s showed no question on the bus" % WALLED)
+    box = alert()
+    win.bus.pump(0.3)
+    note("the question: %s holds %s" % (describe(box), texts_of(box)))
+    if role(box) != "alert":
+        problem("the question reads as %s, expected the alert role" % describe(box))
+    if not any(EXPECTED["messages"]["wall"] in t for t in texts_of(box)):
+        problem("the question's text cannot be read: it holds %s" % texts_of(box))
+    buttons = [normal(o.name) for o in subtree(box) if role(o) == "push button"]
+    if sorted(buttons) != sorted([question["open"], question["cancel"]]):
+        problem("the question's buttons read %s, expected %s and %s"
+                % (buttons, question["open"], question["cancel"]))
+    focused = win.focus()
+    if focused is None or normal(focused.name) != question["open"]:
+        problem("the question's focus is on %s, expected its default %s"
+                % (describe(focused) if focused is not None else "nothing", question["open"]))
+    # The default opens the page, as Return does for anyone.
+    press("Return")
+    if not win.bus.pump(60, lambda: sign_in_window(win) is not None):
+        raise Stop("the sign-in window never appeared on the bus")
+    frame = sign_in_window(win)
+    win.bus.pump(10, lambda: has_state(sign_in_window(win), win.pyatspi.STATE_ACTIVE))
+    frame = sign_in_window(win) or frame
+    note("the sign-in window: %s" % describe(frame))
+    if not has_state(frame, win.pyatspi.STATE_ACTIVE):
+        problem("the sign-in window is not the active window: it does not take the keyboard")
+    named = {normal(o.name): o for o in subtree(frame) if o.name}
+    address = named.get("网址")
+    if address is None or not (read_text(address) or "").startswith("http://rate.taobao.com/"):
+        problem("the sign-in window's address reads %r, expected the wall's page"
+                % (read_text(address) if address is not None else None))
+    said = EXPECTED["signInWindow"]
+    if said["insecure"] not in named:
+        problem("the sign-in window does not say that its connection is %r: it names %s"
+                % (said["insecure"], sorted(named)))
+    press("ctrl+w")
+    if not win.bus.pump(30, lambda: sign_in_window(win) is None and win.enabled("txtTB")):
+        problem("closing the sign-in window did not end the lookup")
+    subprocess.run(["xdotool", "windowfocus", "--sync", win.x_window], timeout=20)
+    win.bus.pump(0.3)
+    check_status(win, READY, "after the sign-in window was closed")
+
+
 def keys_during_lookup(win):
     """While a lookup runs, the focus rests on the status line, which a screen
     reader reads out, and no key moves it or acts on anything."""
@@ -343,7 +417,9 @@ def run(args, shop, procs, bus):
     tab_round(win, "after the lookup")
     # 4. A name that does not exist.
     alert_for_missing_name(win)
-    # 5. A lookup that hangs; then 退出 through the bus.
+    # 5. A wall, its question and its window.
+    wall_question_and_window(win)
+    # 6. A lookup that hangs; then 退出 through the bus.
     hanging_lookup_and_exit(win, program)
 
 

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: MIT
 // The program keeps nothing: the real binary is started with fresh, empty
 // home, XDG and temporary folders, used as a person would use it (a lookup
-// over http, one over https, a refused edit of an indicator, an error box,
-// "退出"), and afterwards every folder holds exactly what it held before.
+// over http, on a desktop a sign-in to the marketplace, one over https, a
+// refused edit of an indicator, an error box, "退出"), and afterwards every
+// folder holds exactly what it held before; the sign-in leaves nothing even
+// while its window is open.
 //
 //   tst_privacy [--program PATH] [Qt Test options]
 //
@@ -200,22 +202,42 @@ void TstPrivacy::nothingIsLeft()
         QVERIFY2(it.value().kind != u'o' || before.contains(it.key()),
                  qPrintable(QStringLiteral("a socket or pipe while the window runs: ") + it.key()));
 
-    // 2. A lookup whose rating page is https: the engine checks the sample
+    // 2. On a desktop, a wall passed: the person signs in to the marketplace
+    // in its page. The session stays in memory, while the window is open
+    // and after it has closed.
+    if (platform == Platform::X) {
+        const PersonAtScreen person(m_display);
+        Tree signingIn;
+        const Session::Lookup walled =
+            session.lookUp(QStringLiteral("login_wall"), [&](Session &s) {
+                s.answerQuestion(QStringLiteral("Return"));
+                const QString window = person.signInWindow();
+                signingIn = snapshot(roots);
+                person.signIn(window);
+            });
+        QVERIFY2(walled.ended && walled.walls == 1 &&
+                     walled.state[QStringLiteral("details")].toBool(),
+                 qPrintable(explain(QStringLiteral("the wall was not passed"))));
+        QCOMPARE(differences(running, signingIn), QStringList());
+        QCOMPARE(differences(running, snapshot(roots)), QStringList());
+    }
+
+    // 3. A lookup whose rating page is https: the engine checks the sample
     // marketplace's certificate, refuses it, and the lookup ends unread.
     session.enterName(kHttpsShop);
     QCOMPARE(answered(kUnread, QStringLiteral("the https lookup")), QString());
     QVERIFY2(m_market.tunnels().contains(QStringLiteral("rate.taobao.com:443")),
              qPrintable(m_market.tunnels().join(u' ')));
 
-    // 3. A refused edit: a click on an indicator.
+    // 4. A refused edit: a click on an indicator.
     session.click(QStringLiteral("Check2"));
     QCOMPARE(answered(kReadOnly, QStringLiteral("a click on an indicator")), QString());
 
-    // 4. An error box: a lookup without a name.
+    // 5. An error box: a lookup without a name.
     session.enterName(QString());
     QCOMPARE(answered(kNoName, QStringLiteral("an empty name")), QString());
 
-    // 5. "退出".
+    // 6. "退出".
     session.click(QStringLiteral("Command1"));
     QVERIFY2(QTest::qWaitFor([&] { return !session.running(); }, 15000),
              qPrintable(explain(QStringLiteral("\"退出\" did not end the program"))));

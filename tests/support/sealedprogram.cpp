@@ -131,10 +131,10 @@ bool Program::prepare()
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                QStringLiteral("--js-flags=--max-old-space-size=512 "
                               "--use-fake-device-for-media-stream"));
-    const QString display = startScreen(&m_xvfb);
-    if (!display.isEmpty()) {
+    m_display = startScreen(&m_xvfb);
+    if (!m_display.isEmpty()) {
         // On X, Qt hands addresses to xdg-open and its kin: the recorders.
-        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("DISPLAY"), m_display);
     } else {
         // Offscreen, Qt hands nothing to the desktop by itself; the
         // driver takes the addresses in its place.
@@ -194,7 +194,7 @@ void Program::restart(const QString &why)
     m_session.reset();
 }
 
-Outcome Program::lookUp(const QString &name, int pageLimitMs)
+Outcome Program::lookUp(const QString &name, int pageLimitMs, const Session::AtWall &atWall)
 {
     Outcome out;
     if (!ensureRunning()) {
@@ -214,7 +214,7 @@ Outcome Program::lookUp(const QString &name, int pageLimitMs)
 
     // The page limit, the lookup's own steps and a generous margin.
     const Session::Lookup looked =
-        s.lookUp(name, {}, 3 * limit + kStepMs, [&] { return strangerSince(from); });
+        s.lookUp(name, atWall, 3 * limit + kStepMs, [&] { return strangerSince(from); });
     out.ended = looked.ended;
     out.box = looked.box;
     out.walls = looked.walls;

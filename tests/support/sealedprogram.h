@@ -82,7 +82,9 @@ public:
     // Looks name up with the given page limit (0: the program's own) and
     // waits until the lookup has ended and its message box, if any, is
     // answered.
-    Outcome lookUp(const QString &name, int pageLimitMs = 0);
+    Outcome lookUp(const QString &name, int pageLimitMs = 0, const Session::AtWall &atWall = {});
+    // The X screen the program runs on; empty when it runs offscreen.
+    QString display() const { return m_display; }
     // What is wrong with how a lookup ended, one line each; empty when
     // nothing is.
     static QStringList endingProblems(const Outcome &o, const QJsonObject &expected,
@@ -131,6 +133,7 @@ private:
     Tree m_before;
     QString m_recorded;
     Helper m_xvfb;
+    QString m_display;
     std::unique_ptr<Session> m_session;
     QString m_trouble;
     QSet<QString> m_typed; // every name typed into the name box

@@ -428,6 +428,24 @@ void PersonAtScreen::dragSlider(const QString &window) const
             to(360) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
+void PersonAtScreen::click(const QString &window) const
+{
+    static const QRegularExpression size(QStringLiteral("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)"));
+    const auto shape = size.match(
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+             QString::number(shape.captured(1).toInt() / 2),
+             QString::number(shape.captured(2).toInt() / 2), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
+
+QStringList PersonAtScreen::windows() const
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QStringLiteral(".")})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
 // As a browser closes a tab.
 void PersonAtScreen::closeSignIn(const QString &window) const
 {

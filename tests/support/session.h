@@ -73,6 +73,10 @@ public:
     void signIn(const QString &window) const;
     void dragSlider(const QString &window) const;
     void closeSignIn(const QString &window) const;
+    // A click in the middle of window.
+    void click(const QString &window) const;
+    // The visible windows of the screen that have a name, by their ids.
+    QStringList windows() const;
 
 private:
     QString xdotool(const QStringList &args) const;
