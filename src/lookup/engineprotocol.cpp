@@ -14,6 +14,30 @@ namespace {
 // was built with.
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
+// A list of texts as the helper sends it. The stream's own reading of a
+// list makes room for as many entries as the list says it has, before it
+// reads one: a helper that says four thousand million would cost the window
+// a hundred gigabytes. Here each entry is read in turn, and a list says no
+// more entries than its frame can hold (each takes four bytes at least),
+// nor more than any page has links by far.
+constexpr quint32 kLongestList = 1u << 22;
+
+void readList(QDataStream &in, QStringList &list)
+{
+    list.clear();
+    quint32 count = 0;
+    in >> count;
+    if (count > kLongestList || count > in.device()->bytesAvailable() / 4) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString entry;
+        in >> entry;
+        list.append(entry);
+    }
+}
+
 // What a page holds. Whether it failed is the message's kind, not the page's.
 void write(QDataStream &out, const DocumentSnapshot &s)
 {
@@ -23,8 +47,11 @@ void write(QDataStream &out, const DocumentSnapshot &s)
 
 void read(QDataStream &in, DocumentSnapshot &s)
 {
-    in >> s.hasDocument >> s.hasBody >> s.address >> s.bodyText >> s.linkHrefs >> s.anchorTexts >>
-        s.hasPasswordField >> s.frameAddresses;
+    in >> s.hasDocument >> s.hasBody >> s.address >> s.bodyText;
+    readList(in, s.linkHrefs);
+    readList(in, s.anchorTexts);
+    in >> s.hasPasswordField;
+    readList(in, s.frameAddresses);
 }
 
 void write(QDataStream &out, const SessionCookie &c)

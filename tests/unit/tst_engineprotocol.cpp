@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "lookup/engineprotocol.h"
 
+#include <QDataStream>
 #include <QTest>
 #include <QtEndian>
 
@@ -162,6 +163,15 @@ void TstEngineProtocol::brokenStreams_data()
     QTest::newRow("an empty frame") << framed(QByteArray());
     QTest::newRow("a navigate without its address")
         << framed(QByteArray(1, char(Kind::Navigate)) + QByteArray(8, '\0'));
+    // A page whose links are said to be more than its frame could hold: the
+    // window would make room for them all before reading one.
+    QByteArray boasting;
+    QDataStream out(&boasting, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint8(Kind::Complete) << quint64(1) << true << true << QUrl() << QString()
+        << quint32(0xFFFFFFF0);
+    QTest::newRow("a page with four thousand million links, said in a few bytes")
+        << framed(boasting);
     QTest::newRow("a cookie without whether it is removed")
         << framed(Encode(message(Kind::Cookie, 0)).mid(4).chopped(1));
 }
