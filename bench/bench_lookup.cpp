@@ -16,11 +16,17 @@
 // name starts it again, the name takes a second to type, then Enter. That
 // lookup, against the ordinary ones of the same run.
 //
+// With a session: every page of the marketplace needs one, and the person has
+// signed in. The window hands the session to its helper, and every page
+// carries its cookie. That lookup, against the floor with the same cookie in
+// its profile.
+//
 // --nick looks up another shop than 老字号茶庄 in the first part: a sample
 // shop, or a hostile walk (hostile-STAGE-CASE), such as a page of 100,000
 // links, to see whether what it costs is the engine's or the lookup's.
 //
-//   bench_lookup [--rounds N] [--recovery-rounds N] [--idle-rounds N] [--nick NAME]
+//   bench_lookup [--rounds N] [--recovery-rounds N] [--idle-rounds N] [--session-rounds N]
+//                [--nick NAME]
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "benchcommon.h"
@@ -28,16 +34,23 @@
 #include "hostile.h"
 #include "lookup/helperbrowser.h"
 #include "lookup/linktests.h"
+#include "lookup/marketplacesession.h"
+#include "marketplace/pages.h"
 #include "scenariomarketplace.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -84,6 +97,7 @@ public:
     }
 
     void setPageLimit(int ms) { m_form.setPageTimeout(ms); }
+    MarketplaceSession &session() { return m_session; }
     QString error() const { return m_error; }
 
     // The helper ends as after the idle period; the first key of nick
@@ -140,7 +154,8 @@ private:
         return true;
     }
 
-    HelperBrowser m_browser{QStringList{QStringLiteral(LUMORA_ENGINE_BUILD_DIR)}};
+    MarketplaceSession m_session;
+    HelperBrowser m_browser{QStringList{QStringLiteral(LUMORA_ENGINE_BUILD_DIR)}, &m_session};
     bool m_tapped;
     Form1 m_form;
     QLineEdit *m_name = nullptr;
@@ -197,6 +212,11 @@ public:
     ~FloorSide()
     {
         delete m_view; // the page goes before its profile
+    }
+
+    void setCookie(const QNetworkCookie &cookie)
+    {
+        m_profile.cookieStore()->setCookie(cookie, QUrl(QStringLiteral("http://taobao.com/")));
     }
 
     Round load()
@@ -257,6 +277,40 @@ QString pageColumns(const QList<Round> &rounds)
     return cells + QStringLiteral("end %1").arg(Bench::fmt(Bench::median(end)));
 }
 
+// The cookie of a session signed in with the sample account on the log-in
+// host, through the marketplace as the proxy, as the person's window would.
+QNetworkCookie signIn(quint16 port)
+{
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    QNetworkRequest request(QUrl(QStringLiteral("http://login.taobao.com/member/login.jhtml")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArray("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = network.post(
+        request, QByteArray("TPL_username=") + Pages::kAccount +
+                     "&TPL_password=" + Pages::kPassword + "&nc_token=passed");
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+    const QList<QNetworkCookie> cookies =
+        reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+    reply->deleteLater();
+    return cookies.value(0);
+}
+
+SessionCookie toSession(const QNetworkCookie &c)
+{
+    SessionCookie s;
+    s.name = c.name();
+    s.value = c.value();
+    s.domain = c.domain();
+    s.path = c.path();
+    s.httpOnly = c.isHttpOnly();
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -279,6 +333,7 @@ int main(int argc, char *argv[])
     const int rounds = count(QStringLiteral("--rounds"), 40);
     const int recoveryRounds = count(QStringLiteral("--recovery-rounds"), 10);
     const int idleRounds = count(QStringLiteral("--idle-rounds"), 10);
+    const int sessionRounds = count(QStringLiteral("--session-rounds"), rounds);
 
     const qsizetype nickAt = args.indexOf(QStringLiteral("--nick"));
     const QString nick = nickAt > 0 ? args.value(nickAt + 1) : kNick;
@@ -340,6 +395,28 @@ int main(int argc, char *argv[])
         if (c.total >= 0)
             coldFloor << c.total;
     }
+    // With a session, which every page now needs: signed in once, handed to
+    // Lumora's session and to the floor's profile.
+    market.setSignInRequired(true);
+    const QNetworkCookie cookie = signIn(market.port());
+    if (cookie.name().isEmpty())
+        Bench::say(QStringLiteral("the sample marketplace signed nobody in"));
+    lumora.session().update(toSession(cookie), false);
+    FloorSide signedFloor(pages, true);
+    signedFloor.setCookie(cookie);
+    lumora.lookUp(nick);
+    signedFloor.load();
+    QList<double> signedTotals[2];
+    for (int round = 0; round < sessionRounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const int side = (round + k) % 2;
+            const Round r = side == 0 ? lumora.lookUp(nick) : signedFloor.load();
+            if (r.total >= 0)
+                signedTotals[side] << r.total;
+        }
+    }
+    market.setSignInRequired(false);
+
     Bench::say(QStringLiteral("\n== lookup of %1 over the sample marketplace: %2 rounds ==")
                    .arg(nick)
                    .arg(rounds));
@@ -380,6 +457,18 @@ int main(int argc, char *argv[])
                    .arg(Bench::fmt(Bench::median(coldFloor))));
     Bench::printResult(QStringLiteral("after-idle-cold"), Bench::median(afterIdle),
                        Bench::median(coldFloor), QStringLiteral("record"), QStringLiteral("ms"));
+    Bench::say(QStringLiteral("with a session that every page needs: lumora, Enter to advice, %1 "
+                              "ms (%2 of %3 lookups ended); floor, three pages read with the "
+                              "session's cookie, %4 ms")
+                   .arg(Bench::fmt(Bench::median(signedTotals[0])))
+                   .arg(signedTotals[0].size())
+                   .arg(sessionRounds)
+                   .arg(Bench::fmt(Bench::median(signedTotals[1]))));
+    Bench::printResult(QStringLiteral("lookup-session"), Bench::median(signedTotals[0]),
+                       Bench::median(signedTotals[1]), QStringLiteral("<=1.10"),
+                       QStringLiteral("ms"));
+    Bench::printResult(QStringLiteral("session-cost"), Bench::median(signedTotals[0]),
+                       Bench::median(totals[0]), QStringLiteral("record"), QStringLiteral("ms"));
     ErrorBox::SetHandler({});
     return 0;
 }

@@ -6,6 +6,9 @@
 //     window's first paint;
 //   - right after one lookup, and right after 20;
 //   - after the idle period, when the helper has ended;
+//   - after a sign-in and the idle period: every page needs a session, the
+//     first lookup passes the wall in the sign-in window (whose log-in page
+//     here signs in by itself), and the window and the helper have gone;
 // against Lumora's window alone (a browser that does nothing, no engine
 // linked), the floor of "at rest". For the record, the tree's peak after 20
 // lookups against a program that shows Lumora's window and a browser view
@@ -20,14 +23,33 @@
 #include "../benchcommon.h"
 #include "lookup/helperbrowser.h"
 #include "marketplace/marketplace.h"
+#include "marketplace/pages.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <QUrlQuery>
 
 namespace {
+
+// The log-in page of a person who signs in at once: the form is sent as the
+// page loads, with the sample account and the slider passed.
+QByteArray signsInByItself(const QString &redirect)
+{
+    return Pages::toGbk(
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>登录</title>"
+                       "</head><body><form id=\"f\" method=\"post\" "
+                       "action=\"http://login.taobao.com/member/login.jhtml\">"
+                       "<input type=\"password\" name=\"TPL_password\" value=\"%1\">"
+                       "<input name=\"TPL_username\" value=\"%2\">"
+                       "<input name=\"nc_token\" value=\"passed\">"
+                       "<input name=\"redirectURL\" value=\"%3\"></form>"
+                       "<script>document.getElementById('f').submit();</script></body></html>")
+            .arg(QLatin1String(Pages::kPassword), QLatin1String(Pages::kAccount),
+                 redirect.toHtmlEscaped()));
+}
 
 const QString kNick = QStringLiteral("老字号茶庄");
 // After the window has been painted: time for the helper to start and settle.
@@ -157,11 +179,27 @@ int main(int argc, char *argv[])
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString dir = QCoreApplication::applicationDirPath();
 
-    enum { Rest, One, Many, Idle, Window, Floor, Moments };
-    const char *labels[Moments] = {
-        "lumora, at rest before any lookup", "lumora, right after one lookup",
-        "lumora, right after all lookups",   "lumora, after the idle period",
-        "Lumora's window alone, at rest",    "window + view (floor), after all"};
+    int signIns = 0;
+    market.addRoute(QStringLiteral("login\\.taobao\\.com"), QStringLiteral("/member/login\\.jhtml"),
+                    [&](const HttpRequest &request, const QStringList &, HttpResponse *response) {
+                        if (request.method == "POST") {
+                            ++signIns;
+                            return false; // the marketplace signs the form in
+                        }
+                        *response = HttpResponse::html(signsInByItself(
+                            QUrlQuery(request.url).queryItemValue(QStringLiteral("redirectURL"),
+                                                                  QUrl::FullyDecoded)));
+                        return true;
+                    });
+
+    enum { Rest, One, Many, Idle, SignedIn, Window, Floor, Moments };
+    const char *labels[Moments] = {"lumora, at rest before any lookup",
+                                   "lumora, right after one lookup",
+                                   "lumora, right after all lookups",
+                                   "lumora, after the idle period",
+                                   "lumora, after a sign-in and idle",
+                                   "Lumora's window alone, at rest",
+                                   "window + view (floor), after all"};
     QList<Moment> moments[Moments];
     for (int round = 0; round < rounds; ++round) {
         {
@@ -180,6 +218,22 @@ int main(int argc, char *argv[])
                 moments[Many] << lumora.measure();
             lumora.pause(HelperBrowser::kIdleLimitMs + kSettleMs);
             moments[Idle] << lumora.measure();
+        }
+        {
+            market.setSignInRequired(true);
+            market.forgetSessions();
+            Child lumora(dir + QStringLiteral("/mem_lumora"), {}, env);
+            const int before = signIns;
+            if (lumora.waitFor("READY")) {
+                lumora.send("lookups 1");
+                if (lumora.waitFor("DONE 1")) {
+                    if (signIns == before)
+                        Bench::say(QStringLiteral("  lumora did not sign in"));
+                    lumora.pause(HelperBrowser::kIdleLimitMs + kSettleMs);
+                    moments[SignedIn] << lumora.measure();
+                }
+            }
+            market.setSignInRequired(false);
         }
         {
             Child window(dir + QStringLiteral("/mem_window"), {}, env);
@@ -217,6 +271,10 @@ int main(int argc, char *argv[])
                               "divided; main: the program's own process; sum VmHWM: every "
                               "process's own peak, added up"));
     Bench::printResult(QStringLiteral("memory-idle"), median(moments[Idle], &Moment::pssMb),
+                       median(moments[Window], &Moment::pssMb), QStringLiteral("<=1.2"),
+                       QStringLiteral("MB"));
+    Bench::printResult(QStringLiteral("memory-signed-in-idle"),
+                       median(moments[SignedIn], &Moment::pssMb),
                        median(moments[Window], &Moment::pssMb), QStringLiteral("<=1.2"),
                        QStringLiteral("MB"));
     Bench::printResult(QStringLiteral("memory-rest"), median(moments[Rest], &Moment::pssMb),

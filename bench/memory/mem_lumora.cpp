@@ -5,6 +5,7 @@
 // N times by Enter in the name box, then reports DONE N. The program ends
 // when its input closes.
 #include "app/errorbox.h"
+#include "app/wallquestion.h"
 #include "memchild.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@ public:
         ErrorBox::SetHandler([](QWidget *, const QString &text) {
             MemChild::report(QStringLiteral("ERROR ") + text);
         });
+        // A wall is passed in the marketplace's page, which the launcher's
+        // log-in page signs in by itself.
+        WallQuestion::SetHandler([](QWidget *) { return true; });
         connect(&m_poll, &QTimer::timeout, this, &Driver::poll);
         m_poll.start(20);
     }
