@@ -12,7 +12,7 @@ inline const QString kReady = QStringLiteral("准备就绪");
 inline const QString kSearching = QStringLiteral("正在淘宝服务器上搜索该店铺...");
 inline const QString kFetching = QStringLiteral("正在获取店铺信用信息......");
 // While the person signs in, or passes a check, in the marketplace's page.
-inline const QString kPassingWall = QStringLiteral("请在打开的淘宝页面上登录或完成验证......");
+inline const QString kPassingWall = QStringLiteral("请在淘宝页面上登录或验证...");
 inline const QString kNoName = QStringLiteral("请输入店铺名!");
 inline const QString kNotFound =
     QStringLiteral("您所查询的店铺不存在，请注意查询请输入旺旺名，不是对方起的名！");
