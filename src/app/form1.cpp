@@ -208,6 +208,11 @@ void Form1::setShopName(const QString &name)
     ui->txtTB->setText(name);
 }
 
+void Form1::showNameFromItsStart()
+{
+    ui->txtTB->setCursorPosition(0);
+}
+
 bool Form1::canSearch() const
 {
     return ui->cmdTBCX->isEnabled();

@@ -46,6 +46,7 @@ public:
     // What the lookup and the evaluation see of the window.
     QString shopName() const override;
     void setShopName(const QString &name) override;
+    void showNameFromItsStart() override;
     bool canSearch() const override;
     void clearFacts() override;
     void showFacts(const ShopFacts &facts) override;

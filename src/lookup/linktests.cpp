@@ -5,6 +5,8 @@
 #include "marketplacesite.h"
 #include "text/textrules.h"
 
+#include <QUrlQuery>
+
 namespace Lookup {
 
 bool IsShopLink(QStringView a)
@@ -48,6 +50,65 @@ bool IsLogInHost(QStringView host)
             return true;
     }
     return false;
+}
+
+namespace {
+
+bool isWeb(const QUrl &address)
+{
+    return address.scheme() == u"http" || address.scheme() == u"https";
+}
+
+bool allDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsShopFront(const QUrl &address)
+{
+    const QString host = address.host();
+    const QStringView suffix = MarketplaceSite::kShopLinkSuffix.chopped(1); // ".taobao.com"
+    return isWeb(address) && host.startsWith(u"shop") && host.endsWith(suffix) &&
+           allDigits(QStringView(host).sliced(4, host.size() - 4 - suffix.size()));
+}
+
+bool IsItemPage(const QUrl &address)
+{
+    return isWeb(address) && address.host() == MarketplaceSite::kItemHost &&
+           address.path() == MarketplaceSite::kItemPath &&
+           allDigits(QUrlQuery(address).queryItemValue(QStringLiteral("id")));
+}
+
+bool IsRatingPage(const QUrl &address)
+{
+    return isWeb(address) && address.host() == MarketplaceSite::kRatingHost &&
+           address.path().startsWith(u"/user-rate-");
+}
+
+bool IsShareLink(const QUrl &address)
+{
+    return isWeb(address) && address.host() == MarketplaceSite::kShareHost;
+}
+
+QString ShopkeeperOf(const QString &pageText)
+{
+    const qsizetype at = Text::FindText(MarketplaceSite::kShopkeeper, pageText);
+    if (at == 0)
+        return QString();
+    const QStringView rest =
+        QStringView(pageText).sliced(at - 1 + MarketplaceSite::kShopkeeper.size());
+    qsizetype end = 0;
+    while (end < rest.size() && !rest[end].isSpace())
+        ++end;
+    return rest.left(end).toString();
 }
 
 qsizetype FirstLink(const QStringList &links, bool (*test)(QStringView))

@@ -30,6 +30,19 @@ bool IsMarketplaceHost(QStringView host);
 // Whether host is where the marketplace asks a visitor to sign in.
 bool IsLogInHost(QStringView host);
 
+// Whether address is a page of these kinds, by its host and path alone:
+// http or https; a shop's front page on shop<digits>.taobao.com; an item's
+// page, item.taobao.com/item.htm with a number for id; a rating page on the
+// rating host whose path begins "/user-rate-"; a short link of the share host.
+bool IsShopFront(const QUrl &address);
+bool IsItemPage(const QUrl &address);
+bool IsRatingPage(const QUrl &address);
+bool IsShareLink(const QUrl &address);
+
+// The shopkeeper's name (旺旺名) as a page writes it after "掌柜：", up to the
+// end of its line or a blank; empty when the page says none.
+QString ShopkeeperOf(const QString &pageText);
+
 // Index of the first address of links that passes test, or -1.
 qsizetype FirstLink(const QStringList &links, bool (*test)(QStringView));
 

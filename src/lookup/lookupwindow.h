@@ -16,6 +16,9 @@ public:
     // The name box.
     virtual QString shopName() const = 0;
     virtual void setShopName(const QString &name) = 0;
+    // The name box shows the beginning of what it holds (the link of a
+    // pasted share text), not its end.
+    virtual void showNameFromItsStart() {}
     // Whether the search button is enabled, so that a lookup may start.
     virtual bool canSearch() const = 0;
     // Every fact unset, and the advice back to "暂无建议.".

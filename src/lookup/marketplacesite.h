@@ -22,4 +22,15 @@ inline constexpr QStringView kLogInHosts[] = {u"login.taobao.com", u"login.m.tao
 // that it is a person (a slider), whatever its host.
 inline constexpr QStringView kCheckPath = u"/_____tmd_____/";
 
+// The host of an item's page, its path and the key of the item's number.
+inline constexpr QStringView kItemHost = u"item.taobao.com";
+inline constexpr QStringView kItemPath = u"/item.htm";
+// The host of the short links that the marketplace's app shares.
+inline constexpr QStringView kShareHost = u"m.tb.cn";
+// What an item's page says when the item is gone.
+inline constexpr QStringView kOffTheShelf = u"已下架";
+// What the shop's front page and the item's page say before the
+// shopkeeper's name (旺旺名).
+inline constexpr QStringView kShopkeeper = u"掌柜：";
+
 } // namespace MarketplaceSite

@@ -11,12 +11,22 @@ namespace Messages {
 inline const QString kReady = QStringLiteral("准备就绪");
 inline const QString kSearching = QStringLiteral("正在淘宝服务器上搜索该店铺...");
 inline const QString kFetching = QStringLiteral("正在获取店铺信用信息......");
+// A lookup that starts from a link: the short link, the item's page, the
+// shop's front page.
+inline const QString kOpeningShare = QStringLiteral("正在打开淘宝分享链接...");
+inline const QString kOpeningItem = QStringLiteral("正在从宝贝页面查找店铺...");
+inline const QString kOpeningShop = QStringLiteral("正在打开店铺首页...");
 // While the person signs in, or passes a check, in the marketplace's page.
 inline const QString kPassingWall = QStringLiteral("请在淘宝页面上登录或验证...");
 inline const QString kNoName = QStringLiteral("请输入店铺名!");
 inline const QString kNotFound =
     QStringLiteral("您所查询的店铺不存在，请注意查询请输入旺旺名，不是对方起的名！");
 inline const QString kUnread = QStringLiteral("无法读取该店铺的信息，请稍后再试！");
+inline const QString kItemGone =
+    QStringLiteral("该宝贝已下架或已不存在，无法从它找到店铺，请换一个宝贝链接或输入旺旺名！");
+inline const QString kNotMarketplace = QStringLiteral(
+    "这不是淘宝网的链接，本软件只打开淘宝网的页面！请粘贴淘宝的宝贝链接、店铺链接或分享文字，"
+    "或输入旺旺名。");
 inline const QString kEngineMissing =
     QStringLiteral("本软件的浏览器组件缺失或无法加载，无法查询店铺，请重新安装本软件！");
 // The marketplace wants the person to sign in, or to prove that it is a

@@ -36,6 +36,8 @@ void ShopLookup::WebTB_DocumentComplete(const DocumentSnapshot &document)
     case Stage::SearchResults:
     case Stage::ShopPage:
     case Stage::RatingPage:
+    case Stage::ItemPage:
+    case Stage::ShareLink:
         // An error page says nothing about the shop; without its engine the
         // browser shows no page at all.
         if (document.engineMissing) {
@@ -58,11 +60,26 @@ void ShopLookup::WebTB_DocumentComplete(const DocumentSnapshot &document)
         followRatingLink(document);
         return;
     }
+    if (stage == Stage::ItemPage) {
+        followItemShopLink(document);
+        return;
+    }
+    if (stage == Stage::ShareLink) {
+        followShareLink(document);
+        return;
+    }
+    readRatingPage(document);
+}
+
+void ShopLookup::readRatingPage(const DocumentSnapshot &document)
+{
     const QString why = notRatingPage(document);
-    if (why.isEmpty())
+    if (why.isEmpty()) {
+        noteShopkeeper(document);
         ExtractShopFacts(document);
-    else
+    } else {
         pageUnusable(document, why);
+    }
 }
 
 // Facts are read only from the shop's rating page. What stands in its place
@@ -93,12 +110,22 @@ bool ShopLookup::stepCanUse(const DocumentSnapshot &document) const
         return Lookup::FirstLink(document.linkHrefs, Lookup::IsRatingLink) >= 0;
     case Stage::RatingPage:
         return notRatingPage(document).isEmpty();
+    case Stage::ItemPage:
+        return Lookup::FirstLink(document.linkHrefs, Lookup::IsShopLink) >= 0 ||
+               Text::FindText(MarketplaceSite::kOffTheShelf, document.bodyText) != 0;
+    case Stage::ShareLink:
+        return Lookup::IsItemPage(document.address) || Lookup::IsShopFront(document.address) ||
+               Lookup::IsRatingPage(document.address);
     }
     return false;
 }
 
-void ShopLookup::armNavigation(const QUrl &address)
+void ShopLookup::armNavigation(const QUrl &address, const QString &status)
 {
+    if (!status.isEmpty()) {
+        m_stepStatus = status;
+        m_window->setStatus(status);
+    }
     m_navigationArmed = true;
     m_stepAddress = address;
     m_pageTimer.start();
@@ -126,6 +153,7 @@ void ShopLookup::followShopLink(const DocumentSnapshot &document)
 
 void ShopLookup::followRatingLink(const DocumentSnapshot &document)
 {
+    noteShopkeeper(document);
     const qsizetype i = Lookup::FirstLink(document.linkHrefs, Lookup::IsRatingLink);
     if (i < 0) {
         pageUnusable(document);
@@ -133,11 +161,81 @@ void ShopLookup::followRatingLink(const DocumentSnapshot &document)
     }
     m_ratePageUrl = document.linkHrefs[i];
     m_lookupStage = Stage::RatingPage;
-    m_window->setStatus(kFetching);
-    armNavigation(QUrl(m_ratePageUrl));
+    armNavigation(QUrl(m_ratePageUrl), kFetching);
 }
 
-void ShopLookup::pageUnusable(const DocumentSnapshot &document, const QString &why)
+// An item's page leads to its seller's shop: the first link with the shape of
+// a shop's front page, as on the search results. An item that the
+// marketplace says is off the shelf, or whose page has no such link, is gone.
+void ShopLookup::followItemShopLink(const DocumentSnapshot &document)
+{
+    noteShopkeeper(document);
+    if (Text::FindText(MarketplaceSite::kOffTheShelf, document.bodyText) != 0) {
+        endLookup(Ending::ItemGone, kItemGone);
+        return;
+    }
+    const qsizetype i = Lookup::FirstLink(document.linkHrefs, Lookup::IsShopLink);
+    if (i < 0) {
+        pageUnusable(document, QString(), Ending::ItemGone);
+        return;
+    }
+    m_ratePageUrl = document.linkHrefs[i];
+    m_lookupStage = Stage::ShopPage;
+    armNavigation(QUrl(m_ratePageUrl), kOpeningShop);
+}
+
+// A short link has led the browser on, by the marketplace's redirects, to an
+// item's page or a shop's: the lookup goes on from there as if the link had
+// named that page. Where it stopped on the share host, the page may still
+// link to where it was going.
+void ShopLookup::followShareLink(const DocumentSnapshot &document)
+{
+    const QUrl landed = document.address;
+    if (Lookup::IsItemPage(landed)) {
+        m_lookupStage = Stage::ItemPage;
+        followItemShopLink(document);
+        return;
+    }
+    if (Lookup::IsShopFront(landed)) {
+        m_ratePageUrl = landed.toString();
+        m_lookupStage = Stage::ShopPage;
+        followRatingLink(document);
+        return;
+    }
+    if (Lookup::IsRatingPage(landed)) {
+        m_ratePageUrl = landed.toString();
+        m_lookupStage = Stage::RatingPage;
+        readRatingPage(document);
+        return;
+    }
+    if (Lookup::IsShareLink(landed)) {
+        for (const QString &link : document.linkHrefs) {
+            const QUrl onward(link);
+            if (Lookup::IsItemPage(onward)) {
+                m_lookupStage = Stage::ItemPage;
+                armNavigation(onward, kOpeningItem);
+                return;
+            }
+            if (Lookup::IsShopFront(onward)) {
+                m_ratePageUrl = link;
+                m_lookupStage = Stage::ShopPage;
+                armNavigation(onward, kOpeningShop);
+                return;
+            }
+        }
+    }
+    pageUnusable(document);
+}
+
+void ShopLookup::noteShopkeeper(const DocumentSnapshot &document)
+{
+    const QString name = Lookup::ShopkeeperOf(document.bodyText);
+    if (!name.isEmpty())
+        m_shopkeeper = name;
+}
+
+void ShopLookup::pageUnusable(const DocumentSnapshot &document, const QString &why,
+                              Ending otherwise)
 {
     if (Lookup::IsWall(document)) {
         meetWall(document);
@@ -145,7 +243,7 @@ void ShopLookup::pageUnusable(const DocumentSnapshot &document, const QString &w
     }
     if (!why.isEmpty())
         qCWarning(lcLookup).noquote() << "the rating page was not read:" << why;
-    endLookup(Ending::Unread, kUnread);
+    endLookup(otherwise, otherwise == Ending::ItemGone ? kItemGone : kUnread);
 }
 
 // The person is asked; "no" ends the lookup with nothing more to say, as the
@@ -176,8 +274,7 @@ void ShopLookup::signInPageShown(const DocumentSnapshot &page)
         return; // still the wall, or another one
     m_passingWall = false;
     m_signIn->close();
-    m_window->setStatus(m_lookupStage == Stage::RatingPage ? kFetching : kSearching);
-    armNavigation(m_stepAddress);
+    armNavigation(m_stepAddress, m_stepStatus);
 }
 
 void ShopLookup::signInClosed()

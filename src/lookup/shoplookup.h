@@ -24,12 +24,22 @@ class SignIn;
 class ShopLookup : public QObject {
     Q_OBJECT
 public:
-    // The page the lookup expects next.
-    enum class Stage : qint16 { SearchResults = 0, ShopPage = 1, RatingPage = 2 };
+    // The page the lookup expects next. A lookup from a name starts at the
+    // search results; one from a link at the page the link names: an item's
+    // page leads to its shop's front page, and a short link of the
+    // marketplace's app to an item or a shop.
+    enum class Stage : qint16 {
+        SearchResults = 0,
+        ShopPage = 1,
+        RatingPage = 2,
+        ItemPage = 3,
+        ShareLink = 4,
+    };
     // How a lookup ended: the shop does not exist, its rating page was read,
     // it could not be read, the marketplace asked the person to pass a wall
-    // and they did not, or the browser engine is missing.
-    enum class Ending { NotFound, Read, Unread, Wall, EngineMissing };
+    // and they did not, the item of a link is gone, or the browser engine is
+    // missing.
+    enum class Ending { NotFound, Read, Unread, Wall, ItemGone, EngineMissing };
     Q_ENUM(Ending)
 
     // signIn, which may be null, is where the person passes a wall; without
@@ -41,6 +51,9 @@ public:
     bool navigationArmed() const { return m_navigationArmed; }
     Stage lookupStage() const { return m_lookupStage; }
     QString ratePageText() const { return m_ratePageText; }
+    // The shopkeeper's name (旺旺名) as the pages of the lookup wrote it;
+    // empty when none did.
+    QString shopkeeper() const { return m_shopkeeper; }
     // Whether the person is passing a wall in the sign-in window.
     bool passingWall() const { return m_passingWall; }
     // The work lists of the reading (List1, List2).
@@ -68,16 +81,27 @@ signals:
     void ended(ShopLookup::Ending ending);
 
 private:
-    void armNavigation(const QUrl &address);
+    // Sends the browser to address, the page of the step the lookup stands
+    // at; the status line says status, or keeps what it says.
+    void armNavigation(const QUrl &address, const QString &status = QString());
+    // A lookup from a link, at its first page.
+    void startAt(Stage stage, const QUrl &address);
     void followShopLink(const DocumentSnapshot &document);
     void followRatingLink(const DocumentSnapshot &document);
+    void followItemShopLink(const DocumentSnapshot &document);
+    void followShareLink(const DocumentSnapshot &document);
+    // The rating step: the extraction, if the page is the rating page.
+    void readRatingPage(const DocumentSnapshot &document);
+    void noteShopkeeper(const DocumentSnapshot &document);
     // Why the page in the rating page's place is not the rating page; empty
     // when it is.
     QString notRatingPage(const DocumentSnapshot &document) const;
     // Whether the step the lookup stands at could go on from document.
     bool stepCanUse(const DocumentSnapshot &document) const;
-    // The step could not use its page: a wall, or the end of the lookup.
-    void pageUnusable(const DocumentSnapshot &document, const QString &why = QString());
+    // The step could not use its page: a wall, or the end of the lookup,
+    // otherwise as the step ends.
+    void pageUnusable(const DocumentSnapshot &document, const QString &why = QString(),
+                      Ending otherwise = Ending::Unread);
     void meetWall(const DocumentSnapshot &wall);
     void signInPageShown(const DocumentSnapshot &page);
     void signInClosed();
@@ -95,6 +119,8 @@ private:
     bool m_navigationArmed = false;
     Stage m_lookupStage = Stage::SearchResults;
     QString m_ratePageText;
-    QUrl m_stepAddress; // what the step the lookup stands at asked the browser for
+    QUrl m_stepAddress;   // what the step the lookup stands at asked the browser for
+    QString m_stepStatus; // and what the status line says of it
     bool m_passingWall = false;
+    QString m_shopkeeper;
 };

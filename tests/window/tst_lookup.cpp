@@ -18,7 +18,11 @@ namespace {
 const QString kShop = QStringLiteral("http://shop123.taobao.com/");
 const QString kRate = QStringLiteral("http://rate.taobao.com/user-rate-abc.htm");
 using namespace Expected;
-
+const QString kOpeningShare = Expected::text("status", "openingShare");
+const QString kOpeningItem = Expected::text("status", "openingItem");
+const QString kOpeningShop = Expected::text("status", "openingShop");
+const QString kItemGone = Expected::text("messages", "itemGone");
+const QString kNotMarketplace = Expected::text("messages", "notMarketplace");
 
 DocumentSnapshot resultsPage()
 {
@@ -115,6 +119,10 @@ private slots:
     void wallIsPassed();
     void wallIsNotPassed_data();
     void wallIsNotPassed();
+    void fromALink_data();
+    void fromALink();
+    void linkEndings_data();
+    void linkEndings();
     void endingsUnlockInOrder_data();
     void endingsUnlockInOrder();
     void eachFlagInItsOwnBox_data();
@@ -540,6 +548,137 @@ void TstLookup::wallIsNotPassed()
     w.startLookup(QStringLiteral("next"));
     endWith(w, QStringLiteral("read"));
     QCOMPARE(w.facts(), kRatingPageFacts);
+}
+
+namespace {
+
+const QString kItem = QStringLiteral("http://item.taobao.com/item.htm?id=12311");
+const QString kShare = QStringLiteral("https://m.tb.cn/h.5aBcDeF?tk=XyZ12");
+
+// An item's page: the shop's other pages first, then its front page.
+DocumentSnapshot itemPage()
+{
+    return at(page(QStringLiteral("春季新款\r\n掌柜：sunny_bags"),
+                   {"http://shop123.taobao.com/search.htm", "http://www.taobao.com/", kShop,
+                    "http://shop999.taobao.com/"}),
+              kItem);
+}
+
+} // namespace
+
+void TstLookup::fromALink_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("status");                // as the lookup starts
+    QTest::addColumn<QList<DocumentSnapshot>>("pages"); // the pages before the rating page
+    QTest::addColumn<QStringList>("navigations");       // where the browser was sent, in order
+    const auto shareText = QStringLiteral("【淘宝】%1 「夏季纯棉T恤」点击链接直接打开").arg(kShare);
+    QTest::newRow("a rating page: read as the last step is")
+        << QStringLiteral("rate.taobao.com/user-rate-abc.htm") << kFetching
+        << QList<DocumentSnapshot>() << QStringList{kRate};
+    QTest::newRow("a shop's front page: followed to its rating page")
+        << QStringLiteral("https://shop123.taobao.com/index.htm") << kOpeningShop
+        << QList<DocumentSnapshot>{shopPage()} << QStringList{kShop, kRate};
+    QTest::newRow("an item's page: its shop's front page, the first of that shape")
+        << QStringLiteral("https://item.taobao.com/item.htm?spm=1&id=12311") << kOpeningItem
+        << QList<DocumentSnapshot>{itemPage(), shopPage()} << QStringList{kItem, kShop, kRate};
+    QTest::newRow("a share text: the short link, redirected to an item's page")
+        << shareText << kOpeningShare << QList<DocumentSnapshot>{itemPage(), shopPage()}
+        << QStringList{kShare, kShop, kRate};
+    QTest::newRow("a share text: the short link, redirected to a shop's page")
+        << shareText << kOpeningShare
+        << QList<DocumentSnapshot>{at(shopPage(),
+                                      QStringLiteral("https://shop123.taobao.com/?a=1"))}
+        << QStringList{kShare, kRate};
+    QTest::newRow("a short link that stays on its host, linking on to the item")
+        << kShare << kOpeningShare
+        << QList<DocumentSnapshot>{at(page(QStringLiteral("正在打开"), {kItem}), kShare),
+                                   itemPage(), shopPage()}
+        << QStringList{kShare, kItem, kShop, kRate};
+}
+
+// A lookup from a link starts at the page it names and walks on from there
+// to the rating page; the name box keeps what was pasted, and the rating
+// page is the one 看详细结果... opens.
+void TstLookup::fromALink()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, status);
+    QFETCH(QList<DocumentSnapshot>, pages);
+    QFETCH(QStringList, navigations);
+    WindowFixture w;
+    w.startLookup(pasted);
+    QCOMPARE(w.status(), status);
+    QCOMPARE(w.line("txtTB")->text(), pasted);
+    QVERIFY(!w.button("cmdTBCX")->isEnabled());
+    for (const DocumentSnapshot &p : pages)
+        w.browser.finish(p);
+    w.browser.finish(ratingPage());
+    QStringList went;
+    for (const QUrl &u : std::as_const(w.browser.navigations))
+        went << u.toString();
+    QCOMPARE(went, navigations);
+    QCOMPARE(w.facts(), kRatingPageFacts);
+    QCOMPARE(w.form.lookup().ratePageUrl(), kRate);
+    QCOMPARE(w.line("txtTB")->text(), pasted);
+    QCOMPARE(w.stillLookingUp(), QString());
+    QVERIFY(w.boxes.isEmpty());
+}
+
+void TstLookup::linkEndings_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<DocumentSnapshot>("first"); // the first page that comes, if any
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("walls");
+    const DocumentSnapshot none;
+    QTest::newRow("another site: refused, nothing loaded")
+        << QStringLiteral("https://shop1.taobao.com.evil.example/") << none << kNotMarketplace << 0;
+    QTest::newRow("another program's address: refused")
+        << QStringLiteral("javascript:alert(1)") << none << kNotMarketplace << 0;
+    QTest::newRow("an item off the shelf, its shop still linked")
+        << kItem << at(page(QStringLiteral("此宝贝已下架"), {kShop}), kItem) << kItemGone << 0;
+    QTest::newRow("an item's page without a shop link")
+        << kItem << at(page(QStringLiteral("宝贝"), {"http://www.taobao.com/"}), kItem) << kItemGone
+        << 0;
+    QTest::newRow("an item's page that failed to load") << kItem << failedPage() << kUnread << 0;
+    QTest::newRow("a wall at the item's page, not passed")
+        << kItem << at(logInPage(), QStringLiteral("https://login.taobao.com/member/login.jhtml"))
+        << QString() << 1;
+    QTest::newRow("a short link that leads nowhere of the marketplace's")
+        << kShare
+        << at(page(QStringLiteral("链接已失效")), QStringLiteral("http://www.taobao.com/"))
+        << kUnread << 0;
+    QTest::newRow("a wall behind a short link, not passed")
+        << kShare << at(logInPage(), QStringLiteral("http://login.taobao.com/member/login.jhtml"))
+        << QString() << 1;
+}
+
+// How a lookup from a link ends without facts: refused before anything is
+// loaded, an item that is gone (its own message, not the name's), a page
+// that could not be read, or a wall.
+void TstLookup::linkEndings()
+{
+    QFETCH(QString, pasted);
+    QFETCH(DocumentSnapshot, first);
+    QFETCH(QString, box);
+    QFETCH(int, walls);
+    WindowFixture w;
+    w.passWalls = false;
+    w.setFacts("1", "2", "3", "2005", "P");
+    w.startLookup(pasted);
+    if (first.hasDocument || first.loadFailed)
+        w.browser.finish(first);
+    else
+        QVERIFY(w.browser.navigations.isEmpty());
+    QCOMPARE(w.boxes, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(w.wallQuestions, walls);
+    QCOMPARE(w.stillLookingUp(), QString());
+    // A refused address changes nothing; any other ending leaves no facts.
+    QCOMPARE(w.facts(), w.browser.navigations.isEmpty() ? QStringLiteral("1|2|3|2005|P")
+                                                        : QStringLiteral("||||"));
+    QVERIFY(!w.button("cmdTBURL")->isEnabled());
+    QCOMPARE(w.line("txtTB")->text(), pasted);
 }
 
 // Notes, in order, what a screen reader is told as a lookup ends: the
