@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
 {
     // lumora --check NAME...: the lookup from the terminal, without a window
     // or a display, beside a window that may be open.
-    if (Check::Wanted(argc)) {
+    if (Check::Wanted(argc, argv)) {
         const Privacy::Setup privacy = Privacy::KeepNothingOnDisk();
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("lumora"));

@@ -20,6 +20,14 @@
 
 namespace Check {
 
+bool Wanted(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return CheckOptions::Wanted(arguments);
+}
+
 namespace {
 
 // Exit statuses.
@@ -46,8 +54,8 @@ int usageError(const QString &what)
     return kUsage;
 }
 
-// The names that standard input holds, whole, before anything is looked up.
-bool readInputNames(QStringList *names)
+// The inputs that standard input holds, whole, before anything is looked up.
+bool readInputs(QStringList *inputs)
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
@@ -56,7 +64,7 @@ bool readInputNames(QStringList *names)
     const QString text = utf8.decode(in.readAll());
     if (utf8.hasError())
         return false;
-    *names << CheckOptions::NamesFromInput(text);
+    *inputs << CheckOptions::InputsFromText(text);
     return true;
 }
 
@@ -95,11 +103,11 @@ int Main(QCoreApplication &app)
     std::unique_ptr<HelperSignIn> signIn;
     if (options.signIn)
         signIn = std::make_unique<HelperSignIn>(HelperProcess::defaultFolders(), &session);
-    QStringList names = options.names;
-    if (options.fromInput && !readInputNames(&names))
+    QStringList names = options.inputs;
+    if (options.fromInput && !readInputs(&names))
         return usageError(QStringLiteral("standard input is not UTF-8 text"));
     for (const QString &name : std::as_const(names)) {
-        const QString problem = CheckOptions::NameProblem(name);
+        const QString problem = CheckOptions::InputProblem(name);
         if (!problem.isEmpty())
             return usageError(problem);
     }
@@ -118,8 +126,14 @@ int Main(QCoreApplication &app)
             return;
         }
         const QString name = names[next++];
-        if (progress)
-            say(QStringLiteral("%1/%2 %3").arg(next).arg(names.size()).arg(name));
+        if (progress) {
+            QString shown = name;
+            for (QChar &c : shown) {
+                if (c.category() == QChar::Other_Control)
+                    c = u' '; // a share text's line breaks
+            }
+            say(QStringLiteral("%1/%2 %3").arg(next).arg(names.size()).arg(shown));
+        }
         lookup.lookUp(name, [&](const CheckReport::Result &result) {
             if (!result.read())
                 status = kSomeUnread;

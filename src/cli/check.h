@@ -2,17 +2,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "checkoptions.h"
+
 class QCoreApplication;
 
-// `lumora --check NAME...`: the window's lookup from the terminal, for a list
-// of names and for scripts.
+// `lumora --check INPUT...`: the window's lookup from the terminal, for a list
+// of names, addresses and share texts, and for scripts.
 namespace Check {
 
-// Whether the command line asks for anything but the window.
-inline bool Wanted(int argc)
-{
-    return argc > 1;
-}
+// Whether the command line asks for the terminal program (CheckOptions::Wanted).
+bool Wanted(int argc, char *argv[]);
 
 // Runs the command line of app; returns the process's exit status. The
 // event loop's end (Ctrl+C) ends the check at once.

@@ -3,119 +3,173 @@
 #include "checkoptions.h"
 
 #include "lookup/linktests.h"
+#include "lookup/lookupinput.h"
+
+#include <QCommandLineParser>
 
 namespace CheckOptions {
+
+namespace {
+
+// The options as they are written.
+const QStringList kOwn = {QStringLiteral("--check"),   QStringLiteral("--json"),
+                          QStringLiteral("--sign-in"), QStringLiteral("--help"),
+                          QStringLiteral("-h"),        QStringLiteral("--version")};
+
+// The text with its control characters shown as "?": they would act on the
+// terminal.
+QString shown(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return text;
+}
+
+} // namespace
+
+bool Wanted(const QStringList &arguments)
+{
+    for (const QString &a : arguments) {
+        if (a == u"--")
+            return false;
+        if (kOwn.contains(a))
+            return true;
+    }
+    return false;
+}
 
 Options Parse(const QStringList &arguments)
 {
     Options o;
-    bool check = false;
-    bool namesOnly = false; // after "--", every argument is a name
-    for (const QString &a : arguments) {
-        if (!namesOnly && a == u"--") {
-            namesOnly = true;
-        } else if (!namesOnly && a == u"--check") {
-            check = true;
-        } else if (!namesOnly && a == u"--json") {
-            o.json = true;
-        } else if (!namesOnly && a == u"--sign-in") {
-            o.signIn = true;
-        } else if (!namesOnly && (a == u"--help" || a == u"-h")) {
-            o.action = Options::Action::Help;
-            return o;
-        } else if (!namesOnly && a == u"--version") {
-            o.action = Options::Action::Version;
-            return o;
-        } else if (!namesOnly && a == u"-") {
-            o.fromInput = true;
-        } else if (!namesOnly && a.startsWith(u'-')) {
-            o.error = QStringLiteral("unknown option %1").arg(a);
-            return o;
-        } else {
-            o.names << a;
+    QCommandLineParser parser;
+    // "-hx" is one option that is not Lumora's, not -h and -x.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption check(QStringLiteral("check"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption signIn(QStringLiteral("sign-in"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({check, json, signIn, help, version});
+    if (!parser.parse(QStringList{QStringLiteral("lumora")} + arguments)) {
+        // Named as it was written, the first that is not Lumora's.
+        for (const QString &a : arguments) {
+            if (a == u"--")
+                break;
+            if (a.startsWith(u'-') && a != u"-" && !kOwn.contains(a)) {
+                o.error = QStringLiteral("unknown option %1").arg(shown(a));
+                return o;
+            }
         }
+        o.error = parser.errorText();
+        return o;
     }
-    if (!check) {
+    if (parser.isSet(help)) {
+        o.action = Options::Action::Help;
+        return o;
+    }
+    if (parser.isSet(version)) {
+        o.action = Options::Action::Version;
+        return o;
+    }
+    o.json = parser.isSet(json);
+    o.signIn = parser.isSet(signIn);
+    // What is no option, in order; "-" before "--" is standard input.
+    bool inputsOnly = false;
+    for (const QString &a : arguments) {
+        if (!inputsOnly && a == u"--")
+            inputsOnly = true;
+        else if (!inputsOnly && a == u"-")
+            o.fromInput = true;
+        else if (inputsOnly || !kOwn.contains(a))
+            o.inputs << a;
+    }
+    if (!parser.isSet(check)) {
         if (o.json)
             o.error = QStringLiteral("--json goes with --check");
         else if (o.signIn)
             o.error = QStringLiteral("--sign-in goes with --check");
-        else if (o.fromInput || !o.names.isEmpty())
+        else if (o.fromInput || !o.inputs.isEmpty())
             o.error = QStringLiteral("names are looked up with --check");
         return o;
     }
     o.action = Options::Action::Check;
-    if (o.names.isEmpty() && !o.fromInput) {
+    if (o.inputs.isEmpty() && !o.fromInput) {
         o.error = QStringLiteral("--check needs at least one name, or - to read names from "
                                  "standard input");
         return o;
     }
-    for (const QString &name : std::as_const(o.names)) {
-        const QString problem = NameProblem(name);
-        if (!problem.isEmpty()) {
-            o.error = problem;
+    for (const QString &input : std::as_const(o.inputs)) {
+        o.error = InputProblem(input);
+        if (!o.error.isEmpty())
             return o;
-        }
     }
     return o;
 }
 
-QString NameProblem(const QString &name)
+QString InputProblem(const QString &input)
 {
-    if (name.isEmpty())
+    if (input.isEmpty())
         return QStringLiteral("an empty name");
-    for (const QChar c : name) {
-        if (c.category() != QChar::Other_Control)
-            continue;
-        // The name is shown with its control characters as "?": they would
-        // act on the terminal.
-        QString shown = name;
-        for (QChar &d : shown) {
-            if (d.category() == QChar::Other_Control)
-                d = u'?';
-        }
-        return QStringLiteral("the name \"%1\" holds a control character (U+%2)")
-            .arg(shown, QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+    switch (Lookup::RecogniseInput(input).kind) {
+    case Lookup::Input::Kind::Refused:
+        return QStringLiteral("\"%1\" is not an address of the marketplace's pages (an item, a "
+                              "shop, a rating page, or a short link of its app); nothing of it "
+                              "is loaded")
+            .arg(shown(input));
+    case Lookup::Input::Kind::Name:
+        break;
+    default:
+        return QString(); // an address or a share text, blanks and line breaks and all
     }
-    if (Lookup::CleanShopName(name).isEmpty())
+    for (const QChar c : input) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("the name \"%1\" holds a control character (U+%2)")
+                .arg(shown(input),
+                     QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+    }
+    if (Lookup::CleanShopName(input).isEmpty())
         return QStringLiteral("the name \"%1\" is empty once its dots and blanks are taken away")
-            .arg(name);
+            .arg(input);
     return QString();
 }
 
-QStringList NamesFromInput(const QString &text)
+QStringList InputsFromText(const QString &text)
 {
-    QStringList names;
+    QStringList inputs;
     for (QString line : text.split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (!line.isEmpty())
-            names << line;
+            inputs << line;
     }
-    return names;
+    return inputs;
 }
 
 QString Usage()
 {
     return QStringLiteral(
-        "Usage: lumora                       open the window\n"
-        "       lumora --check [--json] [--sign-in] NAME...\n"
+        "Usage: lumora [Qt's options]            open the window\n"
+        "       lumora --check [--json] [--sign-in] INPUT...\n"
         "\n"
-        "Looks up each shopkeeper name (旺旺名) on the Taobao marketplace as the window\n"
-        "does, and prints the shop's nine facts, the score and the advice, and what each\n"
-        "fact weighed. No window opens and no display is needed.\n"
+        "Looks up each shop on the Taobao marketplace as the window does, and prints\n"
+        "its nine facts, the score and the advice, and what each fact weighed. An\n"
+        "INPUT is the shopkeeper's name (旺旺名), the address of an item's page, of a\n"
+        "shop's front page or of its rating page, or the text the marketplace's app\n"
+        "shares, with its short link. No window opens and no display is needed.\n"
         "\n"
-        "  --check      look up the names that follow\n"
-        "  --json       one JSON object a name (JSON Lines) instead of text\n"
+        "  --check      look up the inputs that follow\n"
+        "  --json       one JSON object an input (JSON Lines) instead of text\n"
         "  --sign-in    where the marketplace asks to sign in or to pass a check, open\n"
         "               its page in a window on the desktop, then go on\n"
-        "  -            read further names from standard input, one a line\n"
+        "  -            read further inputs from standard input, one a line\n"
         "  --help       show this help and end\n"
         "  --version    show the version and end\n"
         "\n"
-        "Exit status: 0 when every name was read, 1 when a name was not found or could\n"
-        "not be read (a wall of the marketplace among them), 2 when the command line is\n"
-        "wrong or --sign-in has no desktop.\n"
+        "Exit status: 0 when every input was read, 1 when one was not found, could not\n"
+        "be read, led to an item that is gone or stayed behind a wall, 2 when the command\n"
+        "line is wrong or --sign-in has no desktop.\n"
         "See lumora(1) for the fields of --json.\n");
 }
 

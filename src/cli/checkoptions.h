@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The command line of `lumora --check NAME...`, read without looking anything
-// up. Pure: the names from standard input are handed in as text.
+// The command line of `lumora --check INPUT...`, read without looking anything
+// up. Pure: the inputs from standard input are handed in as text.
 namespace CheckOptions {
 
 struct Options {
@@ -14,22 +14,29 @@ struct Options {
     Action action = Action::Window;
     bool json = false;
     bool signIn = false;    // a wall of the marketplace opens its page in a window
-    bool fromInput = false; // "-" was among the names: one name a line from standard input
-    QStringList names;      // the names given on the command line, "-" left out
+    bool fromInput = false; // "-" was among the inputs: one input a line from standard input
+    QStringList inputs;     // names, addresses and share texts, "-" left out
     QString error;          // what is wrong with the command line; empty when nothing
 };
+
+// Whether the command line asks for the terminal program rather than the
+// window: one of Lumora's own options (--check, --json, --sign-in, --help,
+// --version) before any "--". Qt's own options (-platform, -style, the
+// -session a session manager passes) are the window's.
+bool Wanted(const QStringList &arguments);
 
 // The options of arguments (without the program's own name).
 Options Parse(const QStringList &arguments);
 
-// What is wrong with a name as the check would look it up; empty when
-// nothing: it must not be empty, nor empty once cleaned as the window cleans
-// it, nor hold a control character.
-QString NameProblem(const QString &name);
+// What is wrong with an input as the check would look it up; empty when
+// nothing. An address must be one of the marketplace's pages. A name must
+// not be empty, nor empty once cleaned as the window cleans it, nor hold a
+// control character; a share text may hold blanks and line breaks.
+QString InputProblem(const QString &input);
 
-// The names of standard input's text, one a line; blank lines are skipped,
+// The inputs of standard input's text, one a line; blank lines are skipped,
 // and a line may end in CR LF.
-QStringList NamesFromInput(const QString &text);
+QStringList InputsFromText(const QString &text);
 
 QString Usage();
 

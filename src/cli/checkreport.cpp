@@ -21,6 +21,8 @@ QString OutcomeName(Result::Outcome outcome)
         return QStringLiteral("not-found");
     case Result::Outcome::Wall:
         return QStringLiteral("wall");
+    case Result::Outcome::ItemGone:
+        return QStringLiteral("item-gone");
     case Result::Outcome::Unread:
         break;
     }
@@ -45,8 +47,18 @@ QStringList FactLines(const ShopFacts &f)
 
 QString Text(const Result &r)
 {
-    QStringList lines = {QStringLiteral("旺旺名 (name): ") + r.name,
-                         QStringLiteral("结果 (outcome): ") + OutcomeName(r.outcome)};
+    QStringList lines;
+    if (r.input != r.name) {
+        // A share text's line breaks would break the block.
+        QString input = r.input;
+        for (QChar &c : input) {
+            if (c.category() == QChar::Other_Control)
+                c = u' ';
+        }
+        lines << QStringLiteral("输入 (input): ") + input;
+    }
+    lines << QStringLiteral("旺旺名 (name): ") + r.name
+          << QStringLiteral("结果 (outcome): ") + OutcomeName(r.outcome);
     if (r.read())
         lines << FactLines(r.facts);
     if (!r.advice.isEmpty())
@@ -67,7 +79,8 @@ QString Text(const Result &r)
 QByteArray JsonLine(const Result &r)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("name"), r.name);
+    o.insert(QStringLiteral("input"), r.input);
+    o.insert(QStringLiteral("name"), r.name.isEmpty() ? QJsonValue::Null : QJsonValue(r.name));
     o.insert(QStringLiteral("outcome"), OutcomeName(r.outcome));
     if (r.read()) {
         const ShopFacts &f = r.facts;

@@ -13,8 +13,11 @@
 namespace CheckReport {
 
 struct Result {
-    enum class Outcome { Scored, Uncertified, MissingFact, NotFound, Unread, Wall };
-    QString name; // as given
+    enum class Outcome { Scored, Uncertified, MissingFact, NotFound, Unread, Wall, ItemGone };
+    QString input; // as given: a name, an address, a share text
+    // The shopkeeper's name (旺旺名): the name given, or for a link the name
+    // that the shop's pages wrote; empty when they wrote none.
+    QString name;
     Outcome outcome = Outcome::Unread;
     ShopFacts facts;    // as read; only when the rating page was read
     int score = -1;     // 0..100, only when scored
@@ -31,7 +34,7 @@ struct Result {
 };
 
 // The outcome's name in the JSON: "scored", "uncertified", "missing-fact",
-// "not-found", "unread" or "wall".
+// "not-found", "unread", "wall" or "item-gone".
 QString OutcomeName(Result::Outcome outcome);
 
 // The nine facts, one a line, as the window labels them.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "headlesslookup.h"
 
+#include "lookup/lookupinput.h"
 #include "lookup/messages.h"
 
 using Outcome = CheckReport::Result::Outcome;
@@ -16,7 +17,7 @@ void HeadlessLookup::lookUp(const QString &name,
                             std::function<void(const CheckReport::Result &)> done)
 {
     m_result = CheckReport::Result();
-    m_result.name = name;
+    m_result.input = name;
     m_done = std::move(done);
     m_shopName = name;
     m_wallOffered = false;
@@ -65,11 +66,19 @@ void HeadlessLookup::lookupEnded(ShopLookup::Ending ending)
         m_result.outcome = Outcome::Wall;
         m_result.message = Messages::kWall;
         break;
+    case ShopLookup::Ending::ItemGone:
+        m_result.outcome = Outcome::ItemGone;
+        break;
     case ShopLookup::Ending::Unread:
     case ShopLookup::Ending::EngineMissing:
         m_result.outcome = Outcome::Unread;
         break;
     }
+    // A name is the shopkeeper's; a link says whose shop it is once a page
+    // of the shop has been read.
+    m_result.name = Lookup::RecogniseInput(m_result.input).kind == Lookup::Input::Kind::Name
+                        ? m_result.input
+                        : m_lookup.shopkeeper();
     auto done = std::exchange(m_done, nullptr);
     if (!done)
         return;

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -22,10 +23,6 @@
 using namespace ProgramTest;
 
 namespace {
-
-const QString kUnread = QStringLiteral("无法读取该店铺的信息，请稍后再试！");
-const QString kNotFound =
-    QStringLiteral("您所查询的店铺不存在，请注意查询请输入旺旺名，不是对方起的名！");
 
 // One run of the program: its exit status, what it printed on each stream.
 struct Run {
@@ -43,8 +40,8 @@ private slots:
     void init();
     void eachOutcome_data();
     void eachOutcome();
-    void asText();
     void namesFromStandardInput();
+    void linksOfEveryShop();
     void badInput_data();
     void badInput();
     void interruptedLeavesNothing();
@@ -96,107 +93,42 @@ Run TstCheck::check(const QStringList &arguments, const QByteArray &input)
 
 void TstCheck::eachOutcome_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("expected"); // the JSON object, as it must read
-    const auto facts = [](const char *credit, const char *good, const char *bad, const char *year) {
-        return QStringLiteral("{\"sellerCredit\":\"%1\",\"recentGoodRatings\":\"%2\","
-                              "\"recentBadRatings\":\"%3\",\"registeredOn\":\"%4\","
-                              "\"consumerProtection\":true,\"violations\":false,"
-                              "\"refundDisputes\":false,\"complaintDisputes\":false,"
-                              "\"penalties\":false}")
-            .arg(QString::fromUtf8(credit), QString::fromUtf8(good), QString::fromUtf8(bad),
-                 QString::fromUtf8(year));
-    };
-    QTest::newRow("scored")
-        << "sunny_bags"
-        << QStringLiteral("{\"name\":\"sunny_bags\",\"outcome\":\"scored\",\"facts\":%1,"
-                          "\"ratingPage\":\"http://rate.taobao.com/"
-                          "user-rate-UvGv0MmcbMmNY.htm\",\"score\":90,\"advice\":"
-                          "\"该店铺评分：90 分。经过评估，该店总体水平较好，可以在此店购物！\","
-                          "\"breakdown\":[\"起始分 100（已加入消费者保障服务）\","
-                          "\"近期差评数 45（不少于 30，少于 100）：-13\","
-                          "\"近期好评数 2（少于 1000）：-8\","
-                          "\"卖家信用 3456（不少于 2000，少于 5000）：+1\","
-                          "\"注册时间 2007（2007 年）：+10\","
-                          "\"合计 90，按 0 至 100 计为 90\"],\"message\":null}")
-               .arg(facts("3456", "2,345", "45", "2007"));
-    QTest::newRow("uncertified")
-        << QStringLiteral("月光小店")
-        << QStringLiteral("{\"name\":\"月光小店\",\"outcome\":\"uncertified\",\"facts\":%1,"
-                          "\"ratingPage\":\"http://rate.taobao.com/user-rate-UvGkbOmvYMGIW.htm\","
-                          "\"score\":null,\"advice\":\"该店铺未认证，不建议购物！\","
-                          "\"breakdown\":[\"开店时间未知，该店铺未认证，未计算评分\"],"
-                          "\"message\":null}")
-               .arg(facts("5678", "3,210", "4", "未知"));
-    const QString none = QStringLiteral("{\"name\":\"%1\",\"outcome\":\"%2\",\"facts\":null,"
-                                        "\"ratingPage\":null,\"score\":null,\"advice\":null,"
-                                        "\"breakdown\":[],\"message\":\"%3\"}");
-    QTest::newRow("not found") << QStringLiteral("不存在的掌柜")
-                               << none.arg(QStringLiteral("不存在的掌柜"),
-                                           QStringLiteral("not-found"), kNotFound);
-    QTest::newRow("a wall: a log-in page at the rating step")
-        << "login_wall"
-        << none.arg(QStringLiteral("login_wall"), QStringLiteral("wall"), Expected::kWall);
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("status");
+    QTest::newRow("scored") << "sunny_bags"
+                            << "scored" << 0;
+    QTest::newRow("uncertified") << QStringLiteral("月光小店") << "uncertified" << 0;
+    QTest::newRow("not found") << QStringLiteral("不存在的掌柜") << "not-found" << 1;
     QTest::newRow("a 5,000 character name is not found")
-        << QString(5000, u'店')
-        << none.arg(QString(5000, u'店'), QStringLiteral("not-found"), kNotFound);
+        << QString(5000, u'店') << "not-found" << 1;
+    QTest::newRow("unread") << "blank_rating"
+                            << "unread" << 1;
+    QTest::newRow("a wall: a log-in page at the rating step") << "login_wall"
+                                                              << "wall" << 1;
+    QTest::newRow("an item that is gone") << "http://item.taobao.com/item.htm?id=6182003512"
+                                          << "item-gone" << 1;
 }
 
-// One JSON object a name, each field as the shop's page and the rules make
-// it; looked up beside a window that holds the one-window mark.
+// Each outcome of the real program, and its exit status; looked up beside a
+// window that holds the one-window mark. (What the report says of each is
+// tst_checkreport's.)
 void TstCheck::eachOutcome()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, expected);
+    QFETCH(QString, input);
+    QFETCH(QString, outcome);
+    QFETCH(int, status);
     QLockFile window(m_folders.environment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
                      QStringLiteral("/lumora.lock"));
     QVERIFY(window.tryLock());
-    const Run r = check({QStringLiteral("--check"), QStringLiteral("--json"), name});
+    const Run r = check({QStringLiteral("--check"), QStringLiteral("--json"), input});
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    QJsonParseError error;
-    const QJsonDocument got = QJsonDocument::fromJson(lines[0].toUtf8(), &error);
-    QVERIFY2(got.isObject(), qPrintable(error.errorString()));
-    QCOMPARE(got, QJsonDocument::fromJson(expected.toUtf8()));
-    const bool read = got[QStringLiteral("facts")].isObject();
-    QCOMPARE(r.status, read ? 0 : 1);
-    QCOMPARE(m_market.queries(), QStringList{name});
-}
-
-// The same outcomes as text with the window's labels, one block a name, and
-// the exit status of the worst.
-void TstCheck::asText()
-{
-    const Run r = check(
-        {QStringLiteral("--check"), QStringLiteral("sunny_bags"), QStringLiteral("不存在的掌柜")});
-    QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, QString());
-    QCOMPARE(r.out,
-             QStringLiteral("旺旺名 (name): sunny_bags\n"
-                            "结果 (outcome): scored\n"
-                            "卖家信用 (sellerCredit):        3456\n"
-                            "近期好评数 (recentGoodRatings): 2,345\n"
-                            "近期差评数 (recentBadRatings):  45\n"
-                            "注册时间 (registeredOn):        2007\n"
-                            "消费者保障 (consumerProtection): yes\n"
-                            "违规行为 (violations):          no\n"
-                            "退款纠纷 (refundDisputes):      no\n"
-                            "投诉纠纷 (complaintDisputes):   no\n"
-                            "处罚情况 (penalties):           no\n"
-                            "专家建议 (advice): 该店铺评分：90 分。经过评估，该店总体水平较好，"
-                            "可以在此店购物！\n"
-                            "评分依据 (why this score):\n"
-                            "    起始分 100（已加入消费者保障服务）\n"
-                            "    近期差评数 45（不少于 30，少于 100）：-13\n"
-                            "    近期好评数 2（少于 1000）：-8\n"
-                            "    卖家信用 3456（不少于 2000，少于 5000）：+1\n"
-                            "    注册时间 2007（2007 年）：+10\n"
-                            "    合计 90，按 0 至 100 计为 90\n"
-                            "\n"
-                            "旺旺名 (name): 不存在的掌柜\n"
-                            "结果 (outcome): not-found\n"
-                            "提示 (message): ") +
-                 kNotFound + u'\n');
+    const QJsonObject got = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    QCOMPARE(got[QStringLiteral("input")].toString(), input);
+    QCOMPARE(got[QStringLiteral("outcome")].toString(), outcome);
+    QCOMPARE(got[QStringLiteral("facts")].isObject(), status == 0);
+    QCOMPARE(r.status, status);
 }
 
 // "-" reads one name a line from standard input, after the names given,
@@ -213,6 +145,57 @@ void TstCheck::namesFromStandardInput()
     QCOMPARE(names, (QStringList{QStringLiteral("hangzhou-silk"), QStringLiteral("老字号茶庄"),
                                  QStringLiteral("江南布艺")}));
     QCOMPARE(m_market.queries(), names);
+}
+
+// Each sample shop's share text, item address, shop address and rating
+// address, one a line on standard input: each ends as the shop's name ends,
+// with the same facts and advice, and names the shopkeeper once a page of
+// the shop was read. (A shop whose front page never finishes is left out:
+// each of its links would wait the whole page limit.)
+void TstCheck::linksOfEveryShop()
+{
+    QStringList inputs;
+    QMap<QString, QString> nickOf; // each input's shop
+    for (const SampleShop &shop : Marketplace::sampleShops()) {
+        if (shop.shopId.isEmpty() || shop.kind == SampleShop::Kind::Hang)
+            continue;
+        QStringList links = {shop.nick, shop.shareText(shop.itemIds().first()),
+                             SampleShop::itemUrl(shop.itemIds().first()), shop.shopUrl()};
+        if (!shop.rate.key.isEmpty())
+            links << shop.ratingUrl();
+        for (const QString &link : std::as_const(links))
+            nickOf.insert(link, shop.nick);
+        inputs << links;
+    }
+    const Run r = check({QStringLiteral("--check"), QStringLiteral("--json"), QStringLiteral("-")},
+                        inputs.join(u'\n').toUtf8());
+    QMap<QString, QJsonObject> byNick; // what each name gave
+    QList<QJsonObject> results;
+    for (const QString &line : r.out.split(u'\n', Qt::SkipEmptyParts))
+        results << QJsonDocument::fromJson(line.toUtf8()).object();
+    QCOMPARE(results.size(), inputs.size());
+    for (const QJsonObject &o : std::as_const(results)) {
+        const QString input = o[QStringLiteral("input")].toString();
+        if (nickOf.value(input) == input)
+            byNick.insert(input, o);
+    }
+    for (QJsonObject o : std::as_const(results)) {
+        const QString input = o[QStringLiteral("input")].toString();
+        const QString nick = nickOf.value(input);
+        QJsonObject byName = byNick.value(nick);
+        const bool read = o[QStringLiteral("facts")].isObject();
+        // The shopkeeper named, as the pages wrote it, once they were read.
+        if (read)
+            QCOMPARE(o[QStringLiteral("name")].toString(), nick);
+        for (QJsonObject *each : {&o, &byName}) {
+            each->remove(QStringLiteral("input"));
+            each->remove(QStringLiteral("name"));
+        }
+        QVERIFY2(o == byName,
+                 qPrintable(QStringLiteral("%1 gave %2, its name %3")
+                                .arg(input, QString::fromUtf8(QJsonDocument(o).toJson()),
+                                     QString::fromUtf8(QJsonDocument(byName).toJson()))));
+    }
 }
 
 void TstCheck::badInput_data()

@@ -11,6 +11,8 @@ class TstCheckOptions : public QObject {
 private slots:
     void commandLine_data();
     void commandLine();
+    void wanted_data();
+    void wanted();
     void namesFromInput_data();
     void namesFromInput();
 };
@@ -65,6 +67,22 @@ void TstCheckOptions::commandLine_data()
     row("names without --check", {"a"}, "error: names are looked up with --check");
     row("--check without a name", {"--check", "--json"},
         "error: --check needs at least one name, or - to read names from standard input");
+    // Addresses and share texts: blanks and line breaks are part of them.
+    const QString share =
+        QStringLiteral("【淘宝】https://m.tb.cn/h.5aBcDeF?tk=XyZ12 「T恤」\n点击链接");
+    row("a share text with a line break", {"--check", share}, QStringLiteral("check|0|0|") + share);
+    row("an item's address and --sign-in",
+        {"--check", "--sign-in", "https://item.taobao.com/item.htm?id=1"},
+        "check|0|0|https://item.taobao.com/item.htm?id=1");
+    row("--sign-in without --check", {"--sign-in"}, "error: --sign-in goes with --check");
+    row("another site's address", {"--check", "https://evil.example/item.htm?id=1"},
+        "error: \"https://evil.example/item.htm?id=1\" is not an address of the marketplace's "
+        "pages (an item, a shop, a rating page, or a short link of its app); nothing of it is "
+        "loaded");
+    row("another program's address, its control character shown",
+        {"--check", "javascript:alert(1)\u001b"},
+        "error: \"javascript:alert(1)?\" is not an address of the marketplace's pages (an item, a "
+        "shop, a rating page, or a short link of its app); nothing of it is loaded");
 }
 
 void TstCheckOptions::commandLine()
@@ -81,8 +99,36 @@ void TstCheckOptions::commandLine()
                  .arg(QLatin1String(actions[int(o.action)]))
                  .arg(o.json)
                  .arg(o.fromInput)
-                 .arg(o.names.join(u',')),
+                 .arg(o.inputs.join(u',')),
              read);
+}
+
+void TstCheckOptions::wanted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("terminal");
+    QTest::newRow("nothing: the window") << QStringList() << false;
+    QTest::newRow("Qt's platform") << QStringList{"-platform", "offscreen"} << false;
+    QTest::newRow("Qt's style, right to left")
+        << QStringList{"-style", "fusion", "-reverse"} << false;
+    QTest::newRow("a session manager's restore") << QStringList{"-session", "1a2b3c_4d"} << false;
+    QTest::newRow("a name alone: the window") << QStringList{"sunny_bags"} << false;
+    QTest::newRow("--check") << QStringList{"sunny_bags", "--check"} << true;
+    QTest::newRow("--help beside Qt's options")
+        << QStringList{"-platform", "xcb", "--help"} << true;
+    QTest::newRow("-h") << QStringList{"-h"} << true;
+    QTest::newRow("--version") << QStringList{"--version"} << true;
+    QTest::newRow("--json alone, to say it goes with --check") << QStringList{"--json"} << true;
+    QTest::newRow("--check after --: a name") << QStringList{"--", "--check"} << false;
+}
+
+// Only Lumora's own options make it the terminal program; Qt's reach the
+// window, as in any Qt program.
+void TstCheckOptions::wanted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, terminal);
+    QCOMPARE(Wanted(arguments), terminal);
 }
 
 void TstCheckOptions::namesFromInput_data()
@@ -100,7 +146,7 @@ void TstCheckOptions::namesFromInput()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
-    QCOMPARE(NamesFromInput(text), names);
+    QCOMPARE(InputsFromText(text), names);
 }
 
 QTEST_APPLESS_MAIN(TstCheckOptions)
