@@ -100,6 +100,15 @@ int main(int argc, char *argv[])
     // The account, for the walls a sample shop puts up whether or not every
     // page needs a session; standard output says the port alone.
     std::fprintf(stderr, "sample account: %s, password %s\n", Pages::kAccount, Pages::kPassword);
+    // Something to paste instead of a name: the first shop's first item, as
+    // the marketplace's app shares it and as its address.
+    const SampleShop first = Marketplace::sampleShops().value(0);
+    if (!first.itemIds().isEmpty()) {
+        const QString item = first.itemIds().constFirst();
+        std::fprintf(stderr, "sample share text: %s\n", qUtf8Printable(first.shareText(item)));
+        std::fprintf(stderr, "sample item address: %s\n",
+                     qUtf8Printable(SampleShop::itemUrl(item)));
+    }
     std::fflush(stdout);
     return app.exec();
 }

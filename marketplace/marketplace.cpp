@@ -118,6 +118,14 @@ Marketplace::Marketplace(QObject *parent)
              page([this](const HttpRequest &request, const QStringList &) {
                  return passCheck(request);
              }));
+    addRoute(QStringLiteral("item\\.taobao\\.com"), QStringLiteral("/item\\.htm"),
+             page([this](const HttpRequest &request, const QStringList &) {
+                 return serveItem(request);
+             }));
+    addRoute(QStringLiteral("m\\.tb\\.cn"), QStringLiteral("/(h\\.[0-9a-z]+)"),
+             page([this](const HttpRequest &, const QStringList &captures) {
+                 return serveShare(captures.value(0));
+             }));
     addRoute(QStringLiteral("www\\.taobao\\.com"), QStringLiteral("/"),
              page([](const HttpRequest &, const QStringList &) {
                  return HttpResponse::html(Pages::toGbk(Pages::home()));
@@ -180,6 +188,7 @@ QStringList Marketplace::queries() const
 void Marketplace::clearQueries()
 {
     m_queries.clear();
+    m_requests.clear();
 }
 
 QList<SampleShop> Marketplace::sampleShops()
@@ -211,6 +220,7 @@ void Marketplace::setResponseDelay(int ms)
 
 HttpResponse Marketplace::handle(const HttpRequest &request)
 {
+    m_requests << QString::fromLatin1(request.method) + u' ' + request.url.toString();
     if (request.method == "CONNECT") {
         // An https page: the browser gets a tunnel to this server, whatever the host.
         const TlsIdentity &identity = TlsIdentity::get();
@@ -317,6 +327,31 @@ HttpResponse Marketplace::passCheck(const HttpRequest &request)
     return response;
 }
 
+// An item's page, its shop found by the id's first digits.
+HttpResponse Marketplace::serveItem(const HttpRequest &request) const
+{
+    if (const auto wall = gate(request))
+        return *wall;
+    const QString id = QUrlQuery(request.url).queryItemValue(QStringLiteral("id"));
+    const int index = m_byShopId.value(id.chopped(qMin<qsizetype>(2, id.size())), -1);
+    if (index < 0 || !m_shops[index].itemIds().contains(id))
+        return HttpResponse::notFound();
+    const SampleShop &shop = m_shops[index];
+    return HttpResponse::html(
+        Pages::toGbk(shop.goneItem == id ? Pages::itemGone(id) : Pages::itemPage(shop, id)));
+}
+
+// A short link leads on to its item's page, the visit's tracking added.
+HttpResponse Marketplace::serveShare(const QString &code) const
+{
+    const QString id = SampleShop::itemOfShareCode(code);
+    const int index = m_byShopId.value(id.chopped(qMin<qsizetype>(2, id.size())), -1);
+    if (index < 0 || !m_shops[index].itemIds().contains(id))
+        return HttpResponse::notFound();
+    return HttpResponse::redirect(SampleShop::itemUrl(id) +
+                                  QStringLiteral("&ut_sk=1.share&sourceType=item"));
+}
+
 HttpResponse Marketplace::serveSearch(const HttpRequest &request)
 {
     if (const auto wall = gate(request))
@@ -370,6 +405,12 @@ HttpResponse Marketplace::serveRatingPage(const QString &key, const HttpRequest 
     case SampleShop::Kind::LogInPage:
         if (!signedIn(request))
             return HttpResponse::html(Pages::toGbk(Pages::logIn(shop.ratingUrl())));
+        break;
+    case SampleShop::Kind::LogInRedirect:
+        if (!signedIn(request))
+            return HttpResponse::redirect(
+                QStringLiteral("http://login.taobao.com/member/login.jhtml?redirectURL=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(shop.ratingUrl())));
         break;
     case SampleShop::Kind::SliderCheck:
         if (!checked(request))

@@ -60,6 +60,8 @@ public:
 
     // Every decoded q value the shop search has received, oldest first.
     QStringList queries() const;
+    // And every request, as "METHOD URL"; clearQueries() forgets both.
+    QStringList requests() const { return m_requests; }
     void clearQueries();
 
     static QList<SampleShop> sampleShops();
@@ -79,6 +81,8 @@ private:
     HttpResponse serveShopFront(const QString &shopId, const HttpRequest &request) const;
     HttpResponse serveRatingPage(const QString &key, const HttpRequest &request) const;
     HttpResponse serveLogIn(const HttpRequest &request);
+    HttpResponse serveItem(const HttpRequest &request) const;
+    HttpResponse serveShare(const QString &code) const;
     HttpResponse passCheck(const HttpRequest &request);
     // Whether the visitor has signed in, or has passed the slider check, as
     // its cookies say.
@@ -96,6 +100,7 @@ private:
     QHash<QString, int> m_byShopId;
     QHash<QString, int> m_byRateKey;
     QStringList m_queries;
+    QStringList m_requests;
     int m_delayMs = 0;
     bool m_signInRequired = false;
     QSet<QByteArray> m_sessions; // the cookie2 values of the visitors signed in

@@ -82,6 +82,44 @@ QString SampleShop::ratingUrl() const
     return QStringLiteral("http://rate.taobao.com/user-rate-%1.htm").arg(rate.key);
 }
 
+QStringList SampleShop::itemIds() const
+{
+    if (shopId.isEmpty())
+        return {};
+    return {shopId + QStringLiteral("11"), shopId + QStringLiteral("12")};
+}
+
+QString SampleShop::itemTitle(const QString &itemId) const
+{
+    return itemId.endsWith(u"11") ? QStringLiteral("春季新款 手工真皮")
+                                  : QStringLiteral("限时特价 买二送一");
+}
+
+QString SampleShop::itemUrl(const QString &itemId)
+{
+    return QStringLiteral("http://item.taobao.com/item.htm?id=") + itemId;
+}
+
+// The code is the item's id in base 36, after "h.", as short as the real ones.
+QString SampleShop::shareUrl(const QString &itemId)
+{
+    return QStringLiteral("http://m.tb.cn/h.") + QString::number(itemId.toULongLong(), 36);
+}
+
+QString SampleShop::itemOfShareCode(const QString &code)
+{
+    bool ok = false;
+    const qulonglong id = code.startsWith(u"h.") ? code.mid(2).toULongLong(&ok, 36) : 0;
+    return ok ? QString::number(id) : QString();
+}
+
+QString SampleShop::shareText(const QString &itemId) const
+{
+    return QStringLiteral("【淘宝】%1?tk=%2 「%3」点击链接直接打开 或者 淘宝搜索直接打开")
+        .arg(shareUrl(itemId), QString::number(itemId.toULongLong() % 97, 16).toUpper(),
+             itemTitle(itemId));
+}
+
 QList<SampleShop> SampleShop::parse(const QByteArray &json)
 {
     QJsonParseError error;
@@ -103,6 +141,9 @@ QList<SampleShop> SampleShop::parse(const QByteArray &json)
         shop.shopName = o.value(QLatin1String("shopName")).toString(shop.nick);
         shop.rate = ratingPageFrom(o.value(QLatin1String("rate")).toObject());
         shop.expect = expectationFrom(o.value(QLatin1String("expect")).toObject());
+        const QString gone = o.value(QLatin1String("goneItem")).toString();
+        if (!gone.isEmpty())
+            shop.goneItem = shop.shopId + gone;
         if (shop.nick.isEmpty() || !kindFromName(shop.kindName, &shop.kind)) {
             qWarning("sample shops: skipping entry with nick \"%s\" and kind \"%s\"",
                      qPrintable(shop.nick), qPrintable(shop.kindName));

@@ -49,7 +49,8 @@ struct SampleShop {
         RedirectLoop, // the rating page redirects in a circle
         // Walls a person can pass; once passed, the shop is Normal.
         LogInPage,     // the rating address answers with a log-in page until signed in
-        LogInRedirect, // the front page sends a visitor to the log-in host until signed in
+        LogInRedirect, // its front and rating pages send a visitor to the log-in host until signed
+                       // in
         SliderCheck,   // the rating page sends a visitor to the slider check, once a session
         EmptyRating,   // the rating address answers with an empty page
     };
@@ -74,8 +75,22 @@ struct SampleShop {
     SampleRatingPage rate;
     SampleExpectation expect;
 
+    // The item of the shop's two ("11", "12" after the shop id) that is off
+    // the shelf, if any; its page says so and no longer links to the shop.
+    QString goneItem;
+
     QString shopUrl() const; // http://shop<id>.taobao.com/
     QString ratingUrl() const;
+    // The shop's items: their ids, each with a page on the item host and a
+    // short link of the share host that leads to it, and the text the
+    // marketplace's app shares of it.
+    QStringList itemIds() const;
+    QString itemTitle(const QString &itemId) const;
+    static QString itemUrl(const QString &itemId);  // http://item.taobao.com/item.htm?id=<id>
+    static QString shareUrl(const QString &itemId); // http://m.tb.cn/h.<code>
+    QString shareText(const QString &itemId) const;
+    // The item id of a short link's code; empty when it names none.
+    static QString itemOfShareCode(const QString &code);
 
     // Parses the data file; entries that cannot be read are skipped with a warning.
     static QList<SampleShop> parse(const QByteArray &json);

@@ -28,6 +28,8 @@ private slots:
     void dataFileIsReadWhole();
     void walkEveryShop_data();
     void walkEveryShop();
+    void itemsAndShortLinks_data();
+    void itemsAndShortLinks();
     void logInForm_data();
     void logInForm();
     void everyPageNeedsASession();
@@ -183,6 +185,36 @@ void TestMarketplace::walkEveryShop()
         return;
     }
     checkRatingFacts(shop, ratingPage.text);
+}
+
+void TestMarketplace::itemsAndShortLinks_data()
+{
+    walkEveryShop_data();
+}
+
+// Each shop's two items have a page that links to the shop's front page, the
+// first link of that shape, unless the item is off the shelf; the short link
+// of each leads to its page, with the share's tracking.
+void TestMarketplace::itemsAndShortLinks()
+{
+    QFETCH(SampleShop, shop);
+    QCOMPARE(shop.itemIds().size(), shop.shopId.isEmpty() ? 0 : 2);
+    for (const QString &id : shop.itemIds()) {
+        const Page share = get(SampleShop::shareUrl(id));
+        QCOMPARE(share.status, 302);
+        QCOMPARE(share.location,
+                 (SampleShop::itemUrl(id) + "&ut_sk=1.share&sourceType=item").toUtf8());
+        QVERIFY(shop.shareText(id).contains(SampleShop::shareUrl(id) + u'?'));
+        const Page item = get(QString::fromUtf8(share.location));
+        QCOMPARE(item.status, 200);
+        const bool gone = shop.goneItem == id;
+        QCOMPARE(item.text.contains(QStringLiteral("已下架")), gone);
+        QCOMPARE(shopLink(item.text), gone ? QString() : shop.shopUrl());
+        if (!gone)
+            QVERIFY(item.text.contains(QStringLiteral("掌柜：")));
+    }
+    QCOMPARE(get(QStringLiteral("http://m.tb.cn/h.unknown")).status, 404);
+    QCOMPARE(get(SampleShop::itemUrl(shop.shopId + QStringLiteral("99"))).status, 404);
 }
 
 Page TestMarketplace::logIn(const QString &redirect, const QString &account,

@@ -19,6 +19,10 @@ Q_DECLARE_METATYPE(SampleShop)
 using namespace Expected;
 using namespace ProgramTest;
 
+namespace {
+const QString kNotMarketplace = Expected::text("messages", "notMarketplace");
+} // namespace
+
 class TstE2eLookup : public QObject {
     Q_OBJECT
 private slots:
@@ -29,6 +33,8 @@ private slots:
     void unreadThenShop();
     void namesReachTheServerExactly_data();
     void namesReachTheServerExactly();
+    void pastedLinks_data();
+    void pastedLinks();
     void leavesHomeAsItFoundIt();
 
 private:
@@ -185,6 +191,51 @@ void TstE2eLookup::namesReachTheServerExactly()
     QFETCH(QString, typed);
     const Session::Lookup looked = lookUp(typed);
     QCOMPARE(looked.state[QStringLiteral("typed")].toString(), Lookup::CleanShopName(typed));
+}
+
+void TstE2eLookup::pastedLinks_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("nick"); // whose facts the lookup reads; empty: refused
+    const SampleShop tea = Marketplace::sampleShop(QStringLiteral("老字号茶庄"));
+    const SampleShop silk = Marketplace::sampleShop(QStringLiteral("hangzhou-silk"));
+    QTest::newRow("the text the app shares") << tea.shareText(tea.itemIds().first()) << tea.nick;
+    QTest::newRow("an item's address over https, with tracking")
+        << QStringLiteral("https://item.taobao.com/item.htm?spm=a1z10.3&id=%1&ns=1")
+               .arg(silk.itemIds().last())
+        << silk.nick;
+    QTest::newRow("a shop's address without the scheme")
+        << QString(silk.shopUrl()).remove(QStringLiteral("http://")) << silk.nick;
+    QTest::newRow("a rating page's address") << tea.ratingUrl() << tea.nick;
+    QTest::newRow("another site's address")
+        << QStringLiteral("http://shop1.taobao.com.evil.example/") << QString();
+    QTest::newRow("another program's address") << QStringLiteral("file:///etc/passwd") << QString();
+}
+
+// A link, pasted into the name box with Ctrl+V: the lookup walks from the
+// page it names, searches for no name, and ends with the facts and advice
+// the shop's name gives; the box keeps what was pasted. An address of
+// another site or scheme is refused, and nothing at all is asked of the
+// marketplace.
+void TstE2eLookup::pastedLinks()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, nick);
+    m_market.clearQueries();
+    const Session::Lookup looked = m_program->lookUpPasted(pasted);
+    QCOMPARE(looked.state[QStringLiteral("typed")].toString(), pasted);
+    if (nick.isEmpty()) {
+        QVERIFY2(looked.box == kNotMarketplace, qPrintable(m_program->lastLines()));
+        QCOMPARE(m_market.requests(), QStringList());
+        return;
+    }
+    QVERIFY2(looked.ended, qPrintable(m_program->lastLines()));
+    const SampleShop shop = Marketplace::sampleShop(nick);
+    compareFacts(looked.state, factsOf(shop.expect));
+    QCOMPARE(looked.box, QString());
+    QCOMPARE(looked.state[QStringLiteral("advice")].toString(),
+             Evaluation::EvaluateShop(factsOf(shop.expect)).advice);
+    QCOMPARE(m_market.queries(), QStringList());
 }
 
 // After 退出, the home and XDG folders hold what they held before the program.

@@ -311,14 +311,42 @@ void Session::enterName(const QString &name)
     key(QStringLiteral("Return"));
 }
 
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
+}
+
+} // namespace
+
 Session::Lookup Session::lookUp(const QString &name, const AtWall &wall, int ms,
                                 const std::function<bool()> &stopEarly)
 {
     const qsizetype from = m_reports.size();
-    const QByteArray quoted = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
-    send(QStringLiteral("settext txtTB ") + QString::fromUtf8(quoted.mid(1).chopped(1)));
+    send(QStringLiteral("settext txtTB ") + quoted(name));
     click(QStringLiteral("txtTB"));
     key(QStringLiteral("Return"));
+    return awaitLookup(from, wall, ms, stopEarly);
+}
+
+Session::Lookup Session::lookUpPasted(const QString &text, const AtWall &wall)
+{
+    const qsizetype from = m_reports.size();
+    send(QStringLiteral("clipboard ") + quoted(text));
+    click(QStringLiteral("txtTB"));
+    key(QStringLiteral("ctrl+a"));
+    key(QStringLiteral("BackSpace"));
+    key(QStringLiteral("ctrl+v"));
+    key(QStringLiteral("Return"));
+    return awaitLookup(from, wall, kStepMs, {});
+}
+
+Session::Lookup Session::awaitLookup(qsizetype from, const AtWall &wall, int ms,
+                                     const std::function<bool()> &stopEarly)
+{
     Lookup out;
     const QByteArray pong = "pong " + QByteArray::number(from);
     // 鉴定 is disabled while the lookup runs, which the driver reports at
@@ -344,9 +372,14 @@ Session::Lookup Session::lookUp(const QString &name, const AtWall &wall, int ms,
                                   s.value(QStringLiteral("status")).toString() == Expected::kReady);
     };
     const auto stop = [&] { return !running() || (stopEarly && stopEarly()); };
-    while (QTest::qWaitFor(
-               [&] { return (seen() && (ended(m_state) || atWall(m_state))) || stop(); }, ms) &&
-           !stop() && atWall(m_state)) {
+    // A box before the lookup starts says why it did not (no name, an
+    // address that is not the marketplace's).
+    const auto refused = [&] { return !seen() && !m_state.value(QStringLiteral("box")).isNull(); };
+    while (
+        QTest::qWaitFor(
+            [&] { return (seen() && (ended(m_state) || atWall(m_state))) || refused() || stop(); },
+            ms) &&
+        !stop() && atWall(m_state)) {
         ++out.walls;
         if (wall) {
             wall(*this);
@@ -364,8 +397,8 @@ Session::Lookup Session::lookUp(const QString &name, const AtWall &wall, int ms,
         QTest::qWaitFor([&] { return !seen() || out.answered || !running(); }, kStepMs);
     out.state = m_state;
     out.box = m_state.value(QStringLiteral("box")).toString();
-    if (out.ended && !out.box.isEmpty())
-        out.ended = closeBox();
+    if ((out.ended || refused()) && !out.box.isEmpty())
+        out.ended = closeBox() && out.ended;
     return out;
 }
 

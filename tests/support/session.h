@@ -144,6 +144,10 @@ public:
     // not passed, the inputs back without a box.
     Lookup lookUp(const QString &name, const AtWall &atWall = {}, int ms = kStepMs,
                   const std::function<bool()> &stopEarly = {});
+    // As a person pastes: text put on the clipboard, the name box clicked,
+    // emptied with Ctrl+A and BackSpace, Ctrl+V and Enter; that lookup
+    // awaited as lookUp() awaits it.
+    Lookup lookUpPasted(const QString &text, const AtWall &atWall = {});
     // The open question of a wall answered with the key named.
     void answerQuestion(const QString &key);
 
@@ -160,6 +164,9 @@ public:
     QString lastLines(int count = 16) const;
 
 private:
+    // The lookup started since report from, awaited to its end (lookUp).
+    Lookup awaitLookup(qsizetype from, const AtWall &atWall, int ms,
+                       const std::function<bool()> &stopEarly);
     void readReports();
     void focus(const QString &window);
     void xdotool(const QStringList &args);

@@ -39,8 +39,9 @@
 //   click NAME    left click in the middle of the control of that object name
 //   where NAME    answered with "at NAME X Y", for a click from outside
 //   type TEXT     key presses for each character of TEXT into the focused control
-//   key NAME      Return, BackSpace, Tab, Backtab or ctrl+a on the focused control
-//                 (that of the open message box, if one is open)
+//   key NAME      Return, BackSpace, Escape, Tab, Backtab, ctrl+a or ctrl+v on the
+//                 focused control (that of the open message box, if one is open)
+//   clipboard JSON  the clipboard set to the JSON string, as if copied elsewhere
 //   settext NAME JSON   the text of the line edit of that object name set to the JSON
 //                 string, whole, as an input method or a paste may set it: with line
 //                 breaks, tabs and control characters that no key types
@@ -340,6 +341,17 @@ private:
             report("page " + (m_pages ? m_pages->last() : QByteArray("{}")));
             return;
         }
+        if (verb == u"clipboard") {
+            // What a person copied elsewhere, to be pasted.
+            const QJsonArray text = QJsonDocument::fromJson("[" + rest.toUtf8() + "]").array();
+            if (text.size() != 1 || !text[0].isString()) {
+                report("error cannot run " + command.toUtf8());
+                return;
+            }
+            QGuiApplication::clipboard()->setText(text[0].toString());
+            report("run clipboard");
+            return;
+        }
         if (verb == u"idlelimit") {
             QObject *browser = programBrowser();
             const QVariant before = browser ? browser->property("idleLimit") : QVariant();
@@ -422,7 +434,8 @@ private:
                 {QStringLiteral("Escape"), Qt::Key_Escape},
                 {QStringLiteral("Tab"), Qt::Key_Tab},
                 {QStringLiteral("Backtab"), Qt::ShiftModifier | Qt::Key_Backtab},
-                {QStringLiteral("ctrl+a"), Qt::ControlModifier | Qt::Key_A}};
+                {QStringLiteral("ctrl+a"), Qt::ControlModifier | Qt::Key_A},
+                {QStringLiteral("ctrl+v"), Qt::ControlModifier | Qt::Key_V}};
             const auto key = keys.constFind(rest);
             if (key == keys.cend())
                 report("error unknown key " + rest.toUtf8());
