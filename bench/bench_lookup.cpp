@@ -16,6 +16,11 @@
 // name starts it again, the name takes a second to type, then Enter. That
 // lookup, against the ordinary ones of the same run.
 //
+// From a link: the same shop looked up from an item's address, and from the
+// text the app shares (its short link redirects to the item's page), each
+// against the floor loading and reading the link's pages (the item's, the
+// shop's, the rating page; the short link's redirect on the way).
+//
 // With a session: every page of the marketplace needs one, and the person has
 // signed in. The window hands the session to its helper, and every page
 // carries its cookie. That lookup, against the floor with the same cookie in
@@ -26,7 +31,7 @@
 // links, to see whether what it costs is the engine's or the lookup's.
 //
 //   bench_lookup [--rounds N] [--recovery-rounds N] [--idle-rounds N] [--session-rounds N]
-//                [--nick NAME]
+//                [--link-rounds N] [--nick NAME]
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "benchcommon.h"
@@ -334,6 +339,7 @@ int main(int argc, char *argv[])
     const int recoveryRounds = count(QStringLiteral("--recovery-rounds"), 10);
     const int idleRounds = count(QStringLiteral("--idle-rounds"), 10);
     const int sessionRounds = count(QStringLiteral("--session-rounds"), rounds);
+    const int linkRounds = count(QStringLiteral("--link-rounds"), rounds);
 
     const qsizetype nickAt = args.indexOf(QStringLiteral("--nick"));
     const QString nick = nickAt > 0 ? args.value(nickAt + 1) : kNick;
@@ -395,6 +401,32 @@ int main(int argc, char *argv[])
         if (c.total >= 0)
             coldFloor << c.total;
     }
+    // From a link, when the shop has items: each against the floor on its own pages.
+    QList<double> linkTotals[4]; // item: lumora, floor; share: lumora, floor
+    if (!shop.itemIds().isEmpty()) {
+        const QString item = SampleShop::itemUrl(shop.itemIds().first());
+        const QString share = shop.shareText(shop.itemIds().first());
+        FloorSide itemFloor({QUrl(item), QUrl(shop.shopUrl()), QUrl(shop.ratingUrl())}, true);
+        FloorSide shareFloor({QUrl(SampleShop::shareUrl(shop.itemIds().first())),
+                              QUrl(shop.shopUrl()), QUrl(shop.ratingUrl())},
+                             true);
+        lumora.lookUp(item);
+        itemFloor.load();
+        lumora.lookUp(share);
+        shareFloor.load();
+        for (int round = 0; round < linkRounds; ++round) {
+            for (int k = 0; k < 4; ++k) {
+                const int side = (round + k) % 4;
+                const Round r = side == 0   ? lumora.lookUp(item)
+                                : side == 1 ? itemFloor.load()
+                                : side == 2 ? lumora.lookUp(share)
+                                            : shareFloor.load();
+                if (r.total >= 0)
+                    linkTotals[side] << r.total;
+            }
+        }
+    }
+
     // With a session, which every page now needs: signed in once, handed to
     // Lumora's session and to the floor's profile.
     market.setSignInRequired(true);
@@ -457,6 +489,21 @@ int main(int argc, char *argv[])
                    .arg(Bench::fmt(Bench::median(coldFloor))));
     Bench::printResult(QStringLiteral("after-idle-cold"), Bench::median(afterIdle),
                        Bench::median(coldFloor), QStringLiteral("record"), QStringLiteral("ms"));
+    Bench::say(QStringLiteral("from an item's address: lumora, Enter to advice, %1 ms; floor, the "
+                              "item's, the shop's and the rating page read, %2 ms")
+                   .arg(Bench::fmt(Bench::median(linkTotals[0])))
+                   .arg(Bench::fmt(Bench::median(linkTotals[1]))));
+    Bench::printResult(QStringLiteral("lookup-item"), Bench::median(linkTotals[0]),
+                       Bench::median(linkTotals[1]), QStringLiteral("<=1.10"), QStringLiteral("ms"));
+    Bench::say(QStringLiteral("from a share text: lumora, Enter to advice, %1 ms; floor, the short "
+                              "link (to the item's page), the shop's and the rating page read, "
+                              "%2 ms")
+                   .arg(Bench::fmt(Bench::median(linkTotals[2])))
+                   .arg(Bench::fmt(Bench::median(linkTotals[3]))));
+    Bench::printResult(QStringLiteral("lookup-share"), Bench::median(linkTotals[2]),
+                       Bench::median(linkTotals[3]), QStringLiteral("<=1.10"), QStringLiteral("ms"));
+    Bench::printResult(QStringLiteral("item-cost"), Bench::median(linkTotals[0]),
+                       Bench::median(totals[0]), QStringLiteral("record"), QStringLiteral("ms"));
     Bench::say(QStringLiteral("with a session that every page needs: lumora, Enter to advice, %1 "
                               "ms (%2 of %3 lookups ended); floor, three pages read with the "
                               "session's cookie, %4 ms")
