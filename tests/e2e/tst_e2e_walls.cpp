@@ -29,6 +29,7 @@ private slots:
     void wallIsNotPassed_data();
     void wallIsNotPassed();
     void sessionOutlivesTheHelper();
+    void exitWhileSigningIn();
     void checkFromTheTerminal();
 
 private:
@@ -76,18 +77,15 @@ void TstE2eWalls::cleanup()
 
 void TstE2eWalls::start()
 {
-    QProcessEnvironment env = m_folders.programEnvironment(m_market.port());
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    m_program = std::make_unique<Session>(Platform::X, m_display, m_folders.runMark());
-    m_program->start(QStringLiteral(LUMORA_BINARY), env);
+    m_program = startOnScreen(m_folders.programEnvironment(m_market.port()), m_folders.runMark(),
+                              m_display);
     QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
 }
 
 Session::AtWall TstE2eWalls::passer(const QString &nick) const
 {
     return [person = PersonAtScreen(m_display), check = nick == u"slider_shop"](Session &s) {
-        s.answerQuestion(QStringLiteral("Return"));
+        s.key(QStringLiteral("Return"));
         const QString window = person.signInWindow();
         if (window.isEmpty())
             return; // the test fails on the lookup's end
@@ -158,12 +156,12 @@ void TstE2eWalls::wallIsNotPassed()
     const PersonAtScreen at(m_display);
     const Session::Lookup looked = m_program->lookUp(QStringLiteral("login_wall"), [&](Session &s) {
         if (person == u"cancel") {
-            s.answerQuestion(QStringLiteral("Tab")); // to 取消
+            s.key(QStringLiteral("Tab")); // to 取消
             s.key(QStringLiteral("space"));
         } else if (person == u"escape") {
-            s.answerQuestion(QStringLiteral("Escape"));
+            s.key(QStringLiteral("Escape"));
         } else {
-            s.answerQuestion(QStringLiteral("Return"));
+            s.key(QStringLiteral("Return"));
             at.closeSignIn(at.signInWindow());
         }
     });
@@ -193,6 +191,28 @@ void TstE2eWalls::sessionOutlivesTheHelper()
     cleanup();
     start();
     QCOMPARE(lookUpFacts(QStringLiteral("login_wall")), 1);
+}
+
+// While the person is at the marketplace's page, the window's inputs stay
+// locked and 退出 still ends the program, and the page's window with it.
+void TstE2eWalls::exitWhileSigningIn()
+{
+    const PersonAtScreen person(m_display);
+    m_program->lookUp(QStringLiteral("login_wall"), [&](Session &s) {
+        s.key(QStringLiteral("Return"));
+        QVERIFY(!person.signInWindow().isEmpty());
+        QVERIFY(s.waitFor([](const QJsonObject &state) {
+            return state[QStringLiteral("status")].toString() == kPassingWall &&
+                   !state[QStringLiteral("search")].toBool() &&
+                   !state[QStringLiteral("name")].toBool();
+        }));
+        s.click(QStringLiteral("Command1"));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->running(), kStepMs);
+    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->process().exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!signInShown(), kStepMs);
+    QCOMPARE(m_program->stop(), QStringList());
 }
 
 // lumora --check meets a wall as its own outcome; with --sign-in it opens

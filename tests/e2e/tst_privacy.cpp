@@ -10,10 +10,10 @@
 //   tst_privacy [--program PATH] [Qt Test options]
 //
 // PATH is the program to test (the build's by default; the package test passes
-// /usr/bin/lumora). Under offscreen nothing outside the process can type or
-// click, so the test loads lumora-driver into the program with LD_PRELOAD and
-// sends it its input; under X (a private Xvfb) xdotool types and clicks on the
-// real window, and the same driver only reports what the window shows.
+// /usr/bin/lumora). The test loads lumora-driver into the program with
+// LD_PRELOAD, which types and clicks in the window and reports what it shows,
+// offscreen and on a private X screen alike; on X, the person signs in to the
+// marketplace's page with the X server's own input.
 #include "expected.h"
 #include "folders.h"
 #include "scenariomarketplace.h"
@@ -36,6 +36,8 @@ const QString kHttpsShop = QStringLiteral("hostile-2-httpslink"); // its rating 
 // Which of the user's folders the environment names: every XDG folder and
 // TMPDIR, HOME and the runtime folder only, or HOME alone.
 enum class Named { All, HomeAndRuntime, HomeOnly };
+// Where the program runs: offscreen, or on a private X screen.
+enum class Platform { Offscreen, X };
 
 } // namespace
 
@@ -146,7 +148,7 @@ void TstPrivacy::nothingIsLeft()
 
     // The run's processes, the browser engine's helper and its own among
     // them, carry a mark of the run.
-    Session session(platform, m_display, given.runMark());
+    Session session(given.runMark());
     if (privateTmp) {
         session.process().setProcessEnvironment(env);
         session.process().start(
@@ -210,7 +212,7 @@ void TstPrivacy::nothingIsLeft()
         Tree signingIn;
         const Session::Lookup walled =
             session.lookUp(QStringLiteral("login_wall"), [&](Session &s) {
-                s.answerQuestion(QStringLiteral("Return"));
+                s.key(QStringLiteral("Return"));
                 const QString window = person.signInWindow();
                 signingIn = snapshot(roots);
                 person.signIn(window);

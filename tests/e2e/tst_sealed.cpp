@@ -183,7 +183,7 @@ void TstSealed::signInWindowIsSealed()
     const PersonAtScreen person(m_program->display());
     QStringList problems;
     const Outcome o = m_program->lookUp(QStringLiteral("sunny_bags"), 0, [&](Session &s) {
-        s.answerQuestion(QStringLiteral("Return"));
+        s.key(QStringLiteral("Return"));
         const QString window = person.signInWindow();
         if (window.isEmpty()) {
             problems << QStringLiteral("the sign-in window never showed its page");

@@ -153,8 +153,7 @@ bool Program::ensureRunning()
         return true;
     if (m_session)
         leftovers(); // a program that ended by itself or was killed
-    m_session = std::make_unique<Session>(Platform::Offscreen, // input through the driver, on X too
-                                          QString(), m_folders.runMark());
+    m_session = std::make_unique<Session>(m_folders.runMark());
     m_session->start(m_programPath, m_folders.environment());
     ++m_starts;
     if (!m_session->process().waitForStarted(10000) || !m_session->waitReady())

@@ -208,8 +208,7 @@ void compareFacts(const QJsonObject &state, const ShopFacts &expected)
                  qPrintable(Expected::label(f.control)));
 }
 
-Session::Session(Platform platform, const QString &display, const QString &marker)
-    : m_platform(platform), m_display(display), m_marker(marker)
+Session::Session(const QString &marker) : m_marker(marker)
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                      [this] { readReports(); });
@@ -232,8 +231,18 @@ std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &
                                         const QString &program)
 {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    auto session = std::make_unique<Session>(Platform::Offscreen, QString(), marker);
+    auto session = std::make_unique<Session>(marker);
     session->start(program, env);
+    return session;
+}
+
+std::unique_ptr<Session> startOnScreen(QProcessEnvironment env, const QString &marker,
+                                       const QString &display)
+{
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    auto session = std::make_unique<Session>(marker);
+    session->start(QStringLiteral(LUMORA_BINARY), env);
     return session;
 }
 
@@ -250,53 +259,22 @@ bool Session::waitFor(const std::function<bool(const QJsonObject &)> &test, int 
 
 void Session::click(const QString &control)
 {
-    if (m_platform == Platform::Offscreen) {
-        send(QStringLiteral("click ") + control);
-        return;
-    }
-    // The driver says where the control is; the click is the X server's.
-    const qsizetype from = m_reports.size();
-    send(QStringLiteral("where ") + control);
-    static const QRegularExpression at(QStringLiteral("^at (\\S+) (-?\\d+) (-?\\d+)$"));
-    QRegularExpressionMatch found;
-    const auto answered = [&] {
-        for (qsizetype i = from; i < m_reports.size() && !found.hasMatch(); ++i) {
-            const auto m = at.match(QString::fromUtf8(m_reports[i]));
-            if (m.hasMatch() && m.captured(1) == control)
-                found = m;
-        }
-        return found.hasMatch() || !running();
-    };
-    if (!QTest::qWaitFor(answered, kStepMs) || !found.hasMatch()) {
-        m_log << QStringLiteral("the driver did not say where %1 is").arg(control);
-        return;
-    }
-    focus(m_window);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, found.captured(2),
-             found.captured(3), QStringLiteral("click"), QStringLiteral("1")});
+    send(QStringLiteral("click ") + control);
 }
 
 void Session::type(const QString &text)
 {
-    if (m_platform == Platform::Offscreen)
-        send(QStringLiteral("type ") + text);
-    else
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    send(QStringLiteral("type ") + text);
 }
 
 void Session::key(const QString &name)
 {
-    if (m_platform == Platform::Offscreen)
-        send(QStringLiteral("key ") + name);
-    else
-        xdotool({QStringLiteral("key"), name});
+    send(QStringLiteral("key ") + name);
 }
 
 bool Session::closeBox()
 {
-    // Offscreen the driver's keys go to the open box; on X it takes them once focused.
-    if (m_platform == Platform::X)
-        focus(m_state.value(QStringLiteral("boxWindow")).toString());
+    // The driver's keys go to the open box.
     key(QStringLiteral("Return"));
     return waitFor([](const QJsonObject &s) { return s.value(QStringLiteral("box")).isNull(); });
 }
@@ -381,13 +359,10 @@ Session::Lookup Session::awaitLookup(qsizetype from, const AtWall &wall, int ms,
             ms) &&
         !stop() && atWall(m_state)) {
         ++out.walls;
-        if (wall) {
+        if (wall)
             wall(*this);
-        } else {
-            if (m_platform == Platform::X)
-                focus(m_state.value(QStringLiteral("boxWindow")).toString());
+        else
             key(QStringLiteral("Escape"));
-        }
         if (!waitFor([](const QJsonObject &s) { return !atWall(s); }))
             break;
     }
@@ -400,13 +375,6 @@ Session::Lookup Session::awaitLookup(qsizetype from, const AtWall &wall, int ms,
     if ((out.ended || refused()) && !out.box.isEmpty())
         out.ended = closeBox() && out.ended;
     return out;
-}
-
-void Session::answerQuestion(const QString &name)
-{
-    if (m_platform == Platform::X)
-        focus(m_state.value(QStringLiteral("boxWindow")).toString());
-    key(name);
 }
 
 QString PersonAtScreen::xdotool(const QStringList &args) const
@@ -536,20 +504,6 @@ void Session::readReports()
         else if (report.startsWith("state "))
             m_state = QJsonDocument::fromJson(report.mid(6)).object();
     }
-}
-
-void Session::focus(const QString &window)
-{
-    // No window manager runs on the private screen: the window gets the
-    // keyboard directly.
-    if (!window.isEmpty())
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-}
-
-void Session::xdotool(const QStringList &args)
-{
-    if (!runTool(QStringLiteral("xdotool"), args, m_display))
-        m_log << QStringLiteral("xdotool %1 failed").arg(args.join(u' '));
 }
 
 } // namespace ProgramTest

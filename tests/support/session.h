@@ -19,10 +19,6 @@ namespace ProgramTest {
 // How long one step of a scenario may take before the test gives up on it.
 constexpr int kStepMs = 60000;
 
-// How the input reaches the program: through the driver's commands, which
-// work on every platform, or through xdotool on the X server.
-enum class Platform { Offscreen, X };
-
 // The value of option NAME VALUE on a test's command line, taken out of it so
 // that Qt Test does not see it; otherwise when it is not there.
 QByteArray takeOption(int *argc, char **argv, const char *name, const QByteArray &otherwise = {});
@@ -95,10 +91,11 @@ bool atWall(const QJsonObject &state);
 void compareFacts(const QJsonObject &state, const ShopFacts &expected);
 
 // One run of the program: its process, what its driver reports, and the input
-// sent to it in the platform's way.
+// sent to it through the driver's commands, on every platform. Every process
+// the run starts carries marker in its environment.
 class Session {
 public:
-    Session(Platform platform, const QString &display, const QString &marker);
+    explicit Session(const QString &marker);
     ~Session() { stop(); }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -148,8 +145,6 @@ public:
     // emptied with Ctrl+A and BackSpace, Ctrl+V and Enter; that lookup
     // awaited as lookUp() awaits it.
     Lookup lookUpPasted(const QString &text, const AtWall &atWall = {});
-    // The open question of a wall answered with the key named.
-    void answerQuestion(const QString &key);
 
     // The end of the run: the program and everything it started are gone.
     // Returns what had to be killed.
@@ -168,11 +163,6 @@ private:
     Lookup awaitLookup(qsizetype from, const AtWall &atWall, int ms,
                        const std::function<bool()> &stopEarly);
     void readReports();
-    void focus(const QString &window);
-    void xdotool(const QStringList &args);
-
-    Platform m_platform;
-    QString m_display;
     QString m_marker;
     QProcess m_process;
     QByteArray m_stderr;
@@ -187,5 +177,9 @@ private:
 // be awaited (waitReady).
 std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker,
                                         const QString &program = QStringLiteral(LUMORA_BINARY));
+// The program as built, started on the X screen display in env, with the
+// driver in it; its window is still to be awaited.
+std::unique_ptr<Session> startOnScreen(QProcessEnvironment env, const QString &marker,
+                                       const QString &display);
 
 } // namespace ProgramTest

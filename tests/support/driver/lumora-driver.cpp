@@ -10,7 +10,7 @@
 //   lumora-driver: state {JSON}           whenever what the user sees changes:
 //                                         {"status", "search" (鉴定 enabled),
 //                                          "box" (text of the open message box
-//                                          or null), "boxWindow",
+//                                          or null),
 //                                          "name" (the name box enabled), "typed"
 //                                          (its text), "details" (看详细结果...
 //                                          enabled), "facts" (the four fields'
@@ -26,8 +26,6 @@
 //                                         LUMORA_DRIVER_URL_SCHEMES (commas)
 //   lumora-driver: clipboard MODE TEXT    the clipboard or selection changed
 //   lumora-driver: pong TEXT              the answer to "ping TEXT"
-//   lumora-driver: at NAME X Y            the answer to "where NAME": the middle of
-//                                         that control, in window coordinates
 //   lumora-driver: run COMMAND            a command from standard input is being run
 //   lumora-driver: error WHAT             a command could not be carried out
 //   lumora-driver: page {JSON}            the answer to "lastpage": the last page the
@@ -37,9 +35,8 @@
 //                                         "anchors" (the texts of its links)}
 // Commands, one a line on standard input, each run from the event loop:
 //   click NAME    left click in the middle of the control of that object name
-//   where NAME    answered with "at NAME X Y", for a click from outside
 //   type TEXT     key presses for each character of TEXT into the focused control
-//   key NAME      Return, BackSpace, Escape, Tab, Backtab, ctrl+a or ctrl+v on the
+//   key NAME      Return, BackSpace, Escape, space, Tab, Backtab, ctrl+a or ctrl+v on the
 //                 focused control (that of the open message box, if one is open)
 //   clipboard JSON  the clipboard set to the JSON string, as if copied elsewhere
 //   settext NAME JSON   the text of the line edit of that object name set to the JSON
@@ -286,7 +283,6 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box && box->isVisible()) {
             state[QStringLiteral("box")] = box->text();
-            state[QStringLiteral("boxWindow")] = QString::number(quintptr(box->winId()));
         } else {
             state[QStringLiteral("box")] = QJsonValue::Null;
         }
@@ -405,14 +401,10 @@ private:
             edit->setText(text[0].toString());
             return;
         }
-        if (verb == u"click" || verb == u"where") {
+        if (verb == u"click") {
             auto *target = form->findChild<QWidget *>(rest);
             if (!target || !target->isVisible()) {
                 report("error no control " + rest.toUtf8() + " to click");
-            } else if (verb == u"where") {
-                const QPoint at = target->mapTo(form, target->rect().center());
-                report("at " + rest.toUtf8() + ' ' + QByteArray::number(at.x()) + ' ' +
-                       QByteArray::number(at.y()));
             } else {
                 report("run " + command.toUtf8());
                 QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
@@ -432,6 +424,7 @@ private:
                 {QStringLiteral("Return"), Qt::Key_Return},
                 {QStringLiteral("BackSpace"), Qt::Key_Backspace},
                 {QStringLiteral("Escape"), Qt::Key_Escape},
+                {QStringLiteral("space"), Qt::Key_Space},
                 {QStringLiteral("Tab"), Qt::Key_Tab},
                 {QStringLiteral("Backtab"), Qt::ShiftModifier | Qt::Key_Backtab},
                 {QStringLiteral("ctrl+a"), Qt::ControlModifier | Qt::Key_A},
