@@ -19,7 +19,6 @@ class NoBrowser : public Browser {
 public:
     void Navigate(const QUrl &) override {}
     void Stop() override {}
-    void setContainer(QWidget *) override {}
 };
 
 // The names Lumora's main() gives the application, then the window centred

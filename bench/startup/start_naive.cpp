@@ -7,30 +7,20 @@
 
 #include <QWebEngineView>
 
-namespace {
-class NaiveBrowser : public Bench::NoBrowser {
-public:
-    void setContainer(QWidget *container) override
-    {
-        m_view->setParent(container);
-        m_view->setGeometry(container->rect());
-        m_view->show();
-    }
-
-private:
-    // Made with the browser, before the window exists.
-    QWebEngineView *m_view = new QWebEngineView;
-};
-} // namespace
-
 int main(int argc, char *argv[])
 {
     // As a program that links the engine is told to.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     Bench::nameApplication();
-    NaiveBrowser browser;
+    // The view is made before the window exists, then put in its place.
+    auto *view = new QWebEngineView;
+    Bench::NoBrowser browser;
     Form1 form(&browser);
+    QWidget *place = form.findChild<QWidget *>(QStringLiteral("WebTB"));
+    view->setParent(place);
+    view->setGeometry(place->rect());
+    view->show();
     Bench::showCentred(form);
     return app.exec();
 }

@@ -12,7 +12,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QChildEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -44,19 +43,9 @@ Form1::Form1(Browser *browser, SignIn *signIn, QWidget *parent)
     connect(ui->cmdTBURL, &QPushButton::clicked, this, &Form1::cmdTBURL_Click);
     connect(ui->Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(ui->Command13, &QPushButton::clicked, this, &Form1::judge);
-
-    // Nothing the browser puts in its place may take the keyboard: the
-    // page is out of sight.
-    ui->WebTB->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &Form1::keepFocusOutOfBrowser);
-    m_browser->setContainer(ui->WebTB);
 }
 
-Form1::~Form1()
-{
-    // Closing the window still moves the focus; this part of it is gone.
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-}
+Form1::~Form1() = default;
 
 void Form1::setStatus(const QString &text)
 {
@@ -67,27 +56,6 @@ void Form1::setStatus(const QString &text)
     // text as well as of its name (QLabel reports that one).
     QAccessibleTextUpdateEvent event(ui->lblTBZZ, 0, before, text);
     QAccessible::updateAccessibility(&event);
-}
-
-void Form1::keepOutOfTabChain(QWidget *widget)
-{
-    widget->installEventFilter(this);
-    widget->setFocusPolicy(Qt::NoFocus);
-    for (QWidget *child : widget->findChildren<QWidget *>()) {
-        child->installEventFilter(this);
-        child->setFocusPolicy(Qt::NoFocus);
-    }
-}
-
-void Form1::keepFocusOutOfBrowser(QWidget *old, QWidget *now)
-{
-    // Should the engine take the focus by itself, it goes back where it was,
-    // or to "退出", which is always there.
-    if (!ui->WebTB->isAncestorOf(now))
-        return;
-    // (A control that has the focus is enabled and shown.)
-    const bool back = old && old->window() == this && !ui->WebTB->isAncestorOf(old);
-    (back ? old : ui->Command1)->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::showEvent(QShowEvent *event)
@@ -139,13 +107,6 @@ void Form1::Check_MouseUp(QCheckBox *box, bool valueBeforePress)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    // Whatever widget appears inside the browser's place, at any depth, is
-    // kept out of the Tab chain once it is ready to be shown: every widget in
-    // there is watched, so its own new children are seen too. (Every object
-    // this filter watches is a widget.)
-    if (event->type() == QEvent::ChildPolished &&
-        ui->WebTB->isAncestorOf(static_cast<QWidget *>(watched))) // WebTB is its own ancestor
-        keepOutOfTabChain(static_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()));
     if (watched == this) {
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;

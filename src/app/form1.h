@@ -71,8 +71,6 @@ protected:
 private:
     void setupLook();
     void setupPictures();
-    void keepOutOfTabChain(QWidget *widget);
-    void keepFocusOutOfBrowser(QWidget *old, QWidget *now);
     bool isIndicator(QObject *object) const;
 
     std::unique_ptr<Ui::Form1> ui;

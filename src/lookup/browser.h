@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QUrl>
 
-class QWidget;
-
 // One look at the browser's top-level document, taken when it has finished
 // loading. Inner texts separate blocks with CR LF.
 struct DocumentSnapshot {
@@ -46,8 +44,6 @@ public:
     virtual void warmUp() {}
     // How long the lookup waits for a page.
     virtual void setPageLimit(int milliseconds) { Q_UNUSED(milliseconds) }
-    // The place in the window where the pages would be shown (out of sight).
-    virtual void setContainer(QWidget *container) { Q_UNUSED(container) }
 
 signals:
     void DocumentComplete(const DocumentSnapshot &snapshot);

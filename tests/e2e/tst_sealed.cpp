@@ -74,30 +74,7 @@ void TstSealed::sealedPage()
     const Outcome o =
         m_program->lookUp(made.nick, c.ending.onlyShopsFacts() ? 0 : kShortPageLimitMs);
     QStringList problems = Program::endingProblems(o, reported(factsOf(made.expect)), c.ending);
-    const bool sealed = o.strangers.isEmpty() && !o.died;
 
-    // What the page asks for only while someone acts on it. Nobody can: the
-    // clicks do not reach the page, or, should one, every request it makes
-    // then is refused.
-    if (sealed && c.needsAction && o.read()) {
-        if (!m_program->poke(caseId)) {
-            qInfo("no click reached the page");
-        } else {
-            // Refused at once: the page hears no, it is not left waiting.
-            QStringList awaited;
-            for (const QString &what : c.refusals)
-                awaited << QStringLiteral("refused-%1-%2-click").arg(caseId, what);
-            const auto heard = [&] {
-                return std::all_of(awaited.cbegin(), awaited.cend(), [&](const QString &mark) {
-                    return m_market.marks().contains(mark);
-                });
-            };
-            if (!QTest::qWaitFor(heard, kStepMs))
-                problems << QStringLiteral("the page was not refused at once: it heard ") +
-                                m_market.marks().filter(QStringLiteral("refused-")).join(u' ') +
-                                QStringLiteral(" of ") + awaited.join(u' ');
-        }
-    }
 
     // An ordinary lookup right after it, unless a window of the page is in
     // its way; nothing escaped meanwhile, late ones included, and nothing the

@@ -26,14 +26,11 @@ struct Case {
     QString what;
     QList<Stage> stages; // where the piece is
     Allowed ending;      // how the lookup may end
-    // The engine lets the piece's requests through only while the user acts
-    // on the page and only on a secure page: the rating page is on
-    // kSecureRatingHost, and once it has loaded, a click or a key on it
-    // makes the requests again and then fetches "/mark?<case>" there.
+    // The engine lets the piece's requests through only on a secure page
+    // (and some only while a person acts on it): the rating page is on
+    // kSecureRatingHost, where it makes them as it loads, and again on a
+    // click or a key, which nobody gives the hidden page.
     bool needsAction = false;
-    // The permissions the page must hear refused, at once, when it asks for
-    // them on the click: "/mark?refused-<case>-<what>-click" for each.
-    QStringList refusals = {};
 };
 
 QList<Case> cases();

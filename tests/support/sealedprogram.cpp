@@ -31,9 +31,6 @@ const QStringList kOpeners =
 const QStringList kForeignSchemes =
     QStringLiteral("aliim wangwang mailto file taobao tbopen weixin alipays tel sms web+taobao")
         .split(u' ');
-// The clicks that try to reach a hidden page, and the time each is given.
-constexpr int kClicks = 6;
-constexpr int kClickMs = 500;
 // The sample shop looked up right after a hostile page, to see that nothing
 // of the page reached the next lookup.
 const QString kOrdinaryShop = QStringLiteral("sunny_bags");
@@ -252,32 +249,6 @@ QStringList Program::endingProblems(const Outcome &o, const QJsonObject &expecte
     if (!problems.isEmpty() || !o.escapes().isEmpty())
         problems << QStringLiteral("the window showed ") + compact(o.state);
     return problems;
-}
-
-// The engine ignores input to a page for a moment after it has arrived and
-// been drawn, so the click is repeated; where a click can reach the page at
-// all, one lands within about a second. Lumora lets no input reach its
-// hidden page, so after a few seconds of clicks the page has still said
-// nothing.
-bool Program::poke(const QString &mark)
-{
-    if (!running())
-        return false;
-    const qsizetype from = m_session->reports().size();
-    const auto done = [&] {
-        return m_market->marks().contains(mark) || !running() || strangerSince(from);
-    };
-    if (!QTest::qWaitFor(
-            [&] {
-                return m_market->marks().contains(QStringLiteral("drawn-") + mark) || !running();
-            },
-            kStepMs))
-        return false;
-    for (int click = 0; click < kClicks && !done(); ++click) {
-        m_session->send(QStringLiteral("poke"));
-        [[maybe_unused]] const bool answered = QTest::qWaitFor(done, kClickMs);
-    }
-    return m_market->marks().contains(mark);
 }
 
 QJsonObject Program::lastPage()

@@ -89,10 +89,6 @@ public:
     // nothing is.
     static QStringList endingProblems(const Outcome &o, const QJsonObject &expected,
                                       Allowed allowed);
-    // Tries to give the page the user activation that some of its requests
-    // need, and waits until the page says it has made them (see
-    // Sealed::Case); false when it never does.
-    bool poke(const QString &mark);
     // The last page the program's browser reported, as the driver answers
     // "lastpage"; empty when it never answers.
     QJsonObject lastPage();

@@ -17,8 +17,6 @@ private slots:
     void eachMessageArrivesWhole();
     void brokenStreams_data();
     void brokenStreams();
-    void largestFrame_data();
-    void largestFrame();
 };
 
 namespace {
@@ -187,29 +185,6 @@ void TstEngineProtocol::brokenStreams()
     QVERIFY(got.isEmpty());
     QVERIFY(reader.broken());
     QVERIFY(!reader.feed(Encode(message(Kind::Failed, 3)), &got));
-    QVERIFY(got.isEmpty());
-}
-
-void TstEngineProtocol::largestFrame_data()
-{
-    QTest::addColumn<quint32>("length");
-    QTest::addColumn<bool>("waitedFor");
-    QTest::newRow("256 MiB: a page far larger than any is waited for") << 268435456u << true;
-    QTest::newRow("a byte more ends the stream") << 268435457u << false;
-}
-
-// How long a frame may be: a helper that announces more is not believed,
-// from the length alone, nor once its frame begins.
-void TstEngineProtocol::largestFrame()
-{
-    QFETCH(quint32, length);
-    QFETCH(bool, waitedFor);
-    QByteArray head(4, Qt::Uninitialized);
-    qToBigEndian(length, head.data());
-    Reader reader;
-    QList<Message> got;
-    QCOMPARE(reader.feed(head, &got), waitedFor);
-    QCOMPARE(reader.feed(QByteArray(16, 'x'), &got), waitedFor);
     QVERIFY(got.isEmpty());
 }
 

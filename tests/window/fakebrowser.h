@@ -5,7 +5,6 @@
 #include "lookup/browser.h"
 #include "lookup/signin.h"
 
-#include <QLineEdit>
 #include <QList>
 #include <QUrl>
 
@@ -20,28 +19,7 @@ public:
 
     void Stop() override { ++stops; }
     void setPageLimit(int milliseconds) override { pageLimit = milliseconds; }
-    // Puts a page in the browser's place, as an engine would: widgets that
-    // would gladly take the keyboard, one of them inside another, and one
-    // more at each navigation, as an engine adds one for a new page process.
-    void setContainer(QWidget *container) override
-    {
-        page = new QWidget;
-        pageWidget = new QLineEdit(page);
-        page->setParent(container);
-        page->setGeometry(container->rect());
-        page->show();
-    }
-    void Navigate(const QUrl &address) override
-    {
-        navigations.append(address);
-        if (page) {
-            lateWidget = new QLineEdit(page);
-            lateWidget->show();
-        }
-    }
-    QWidget *page = nullptr;
-    QLineEdit *lateWidget = nullptr;
-    QLineEdit *pageWidget = nullptr;
+    void Navigate(const QUrl &address) override { navigations.append(address); }
 
     // A page without an address of its own came from where the browser was
     // sent last, as a page without redirects does.

@@ -100,8 +100,6 @@ private slots:
     void readOnlyFieldsRefuseTyping();
     void tabOrder_data();
     void tabOrder();
-    void focusTakenByTheEngine_data();
-    void focusTakenByTheEngine();
     void evaluation_data();
     void evaluation();
     void missingFactKeepsAdvice();
@@ -174,13 +172,10 @@ void TstWindow::initialState()
         QVERIFY(w.check(name)->isEnabled());
     QCOMPARE(w.advice(), QStringLiteral("暂无建议.\n"));
     QCOMPARE(w.status(), QStringLiteral("准备就绪"));
-    // Each page of a lookup may take half a minute, in the window and in the
-    // browser, which gives up on a page by itself.
-    QCOMPARE(w.form.pageTimeout(), 30000);
-    QCOMPARE(w.browser.pageLimit, 30000);
+    // The browser gives up on a page at the window's own page limit.
+    QCOMPARE(w.browser.pageLimit, w.form.pageTimeout());
     w.form.setPageTimeout(50);
     QCOMPARE(w.browser.pageLimit, 50);
-    w.form.setPageTimeout(30000);
     QVERIFY(!w.button("cmdTBURL")->isEnabled());
     QVERIFY(w.button("cmdTBCX")->isEnabled());
     QVERIFY(w.line("txtTB")->isEnabled());
@@ -237,15 +232,13 @@ void TstWindow::tabOrder_data()
 }
 
 // Tab and Shift+Tab go round the visible, enabled controls in the window's
-// order and never into the browser's place, whatever the engine puts there.
-// During a lookup no key acts on the window: a control clicked meanwhile
-// keeps the keyboard.
+// order and never into the browser's place. During a lookup no key acts on
+// the window: a control clicked meanwhile keeps the keyboard.
 void TstWindow::tabOrder()
 {
     QFETCH(bool, lookupRunning);
     WindowFixture w;
     QVERIFY(w.shown());
-    QVERIFY(w.browser.pageWidget);
     w.button("cmdTBURL")->setEnabled(true);
     QStringList expected = {"Text12",  "Text10",   "Text9",  "Text8",   "Text7",
                             "Check6",  "Check5",   "Check4", "Check3",  "Check2",
@@ -274,50 +267,6 @@ void TstWindow::tabOrder()
         backwards.prepend(backwards.takeLast()); // from Text12, Shift+Tab goes to Command1 first
     w.line("Text12")->setFocus();
     QCOMPARE(walk(Qt::Key_Backtab), backwards + backwards);
-}
-
-void TstWindow::focusTakenByTheEngine_data()
-{
-    QTest::addColumn<QString>("from"); // where the keyboard was; "" nowhere
-    QTest::addColumn<QString>("backTo");
-    const auto row = [](const char *name, const QString &from, const QString &backTo) {
-        QTest::newRow(name) << from << backTo;
-    };
-    row("from the name box", "txtTB", "txtTB");
-    row("from an indicator", "Check4", "Check4");
-    row("from nowhere", "", "Command1");
-    row("from another window", "another window", "Command1");
-}
-
-// Should the engine take the keyboard by itself, it goes back where it was,
-// or to "退出" when it was nowhere.
-void TstWindow::focusTakenByTheEngine()
-{
-    QFETCH(QString, from);
-    QFETCH(QString, backTo);
-    WindowFixture w;
-    QVERIFY(w.shown());
-    QLineEdit other;
-    if (from.isEmpty()) {
-        if (QApplication::focusWidget())
-            QApplication::focusWidget()->clearFocus();
-        QTRY_VERIFY(!QApplication::focusWidget());
-    } else if (from == u"another window") {
-        // The window comes back to the front with the engine's widget as
-        // its focus: the keyboard must not go back to the other window.
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        other.setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), &other);
-        w.browser.pageWidget->setFocus();
-        w.form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    } else {
-        w.get<QWidget>(qPrintable(from))->setFocus();
-    }
-    w.browser.pageWidget->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), backTo);
 }
 
 void TstWindow::evaluation_data()

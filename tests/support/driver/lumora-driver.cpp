@@ -47,9 +47,6 @@
 //                 of the application's child WebTB) set to MS
 //   ping TEXT     answered with "pong TEXT" from the event loop
 //   lastpage      answered with "page {JSON}"
-//   poke          a click and a key on the hidden browser's own widget: what no
-//                 user can do, as the browser lies outside the window, but what
-//                 gives the page the user activation that some requests need
 #include "lookup/browser.h"
 #include "windowfacts.h"
 
@@ -370,23 +367,6 @@ private:
                 return;
             }
             report("run " + command.toUtf8() + " (was " + before.toByteArray() + ")");
-            return;
-        }
-        if (verb == u"poke") {
-            QWidget *engine = nullptr;
-            for (QWidget *w : form->findChildren<QWidget *>()) {
-                if (w->inherits("QWebEngineView")) {
-                    engine = w->focusProxy() ? w->focusProxy() : w;
-                    break;
-                }
-            }
-            if (!engine) {
-                report("error no browser to poke");
-                return;
-            }
-            report("run poke (on " + QByteArray(engine->metaObject()->className()) + ")");
-            QTest::mouseClick(engine, Qt::LeftButton, {}, QPoint(1, 1));
-            QTest::keyClick(engine, Qt::Key_Space);
             return;
         }
         if (verb == u"settext") {
