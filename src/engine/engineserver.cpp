@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "engineserver.h"
 
+#include "lookup/browser.h"
+
+#include "pageloader.h"
 #include "protocolpipe.h"
 #include "sessionshare.h"
-#include "webengine.h"
 
 using namespace EngineProtocol;
 
@@ -12,7 +14,7 @@ EngineServer::EngineServer(ProtocolPipe *pipe) : m_pipe(pipe)
 {
     connect(m_pipe, &ProtocolPipe::received, this, &EngineServer::handle);
     m_pageLimit.setSingleShot(true);
-    m_pageLimit.setInterval(30000);
+    m_pageLimit.setInterval(Browser::kPageLimitMs); // until the window says otherwise
     connect(&m_pageLimit, &QTimer::timeout, this, &EngineServer::pageLimitPassed);
 }
 
@@ -21,7 +23,7 @@ EngineServer::~EngineServer() = default;
 void EngineServer::start()
 {
     m_engine =
-        std::make_unique<WebEngine>([this](quint64 generation, const DocumentSnapshot &snapshot) {
+        std::make_unique<PageLoader>([this](quint64 generation, const DocumentSnapshot &snapshot) {
             engineReported(generation, snapshot);
         });
     m_engine->start();

@@ -10,7 +10,7 @@
 
 class ProtocolPipe;
 class SessionShare;
-class WebEngine;
+class PageLoader;
 
 // The hidden helper's end of the protocol: the window's messages drive the
 // engine that reads the lookup's pages, whose snapshots go back to the
@@ -31,7 +31,7 @@ private:
     void pageLimitPassed();
 
     ProtocolPipe *m_pipe;
-    std::unique_ptr<WebEngine> m_engine;
+    std::unique_ptr<PageLoader> m_engine;
     SessionShare *m_session = nullptr;
     // The window's id of the page being loaded; 0: none. The engine counts
     // generations twice as fast: the page of id n loads in generation 2n,

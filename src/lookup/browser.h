@@ -42,6 +42,8 @@ public:
     virtual void Stop() = 0;
     // A lookup may come soon: the browser gets ready for it.
     virtual void warmUp() {}
+    // How long the lookup waits for a page, unless it is told otherwise.
+    static constexpr int kPageLimitMs = 30000;
     // How long the lookup waits for a page.
     virtual void setPageLimit(int milliseconds) { Q_UNUSED(milliseconds) }
 

@@ -6,6 +6,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 using namespace EngineProtocol;
@@ -62,7 +64,7 @@ void HelperBrowser::Navigate(const QUrl &address)
         [[fallthrough]];
     case State::Starting:
         // A helper that does not get ready within the page limit is stuck.
-        m_answer.start(m_pageLimitMs + kAnswerGraceMs);
+        m_answer.start(m_pageLimitMs + m_graceMs);
         return;
     case State::Ready:
     case State::Loading:
@@ -86,7 +88,7 @@ void HelperBrowser::sendPage()
     send(navigate);
     m_state = State::Loading;
     m_owed = m_page->id;
-    m_answer.start(m_pageLimitMs + kAnswerGraceMs);
+    m_answer.start(m_pageLimitMs + m_graceMs);
 }
 
 void HelperBrowser::Stop()
@@ -103,7 +105,7 @@ void HelperBrowser::Stop()
         send(stop);
         m_state = State::Stopping;
         m_owed = id;
-        m_answer.start(kAnswerGraceMs);
+        m_answer.start(m_graceMs);
         break;
     }
     case State::Starting:
@@ -184,22 +186,12 @@ void HelperBrowser::answered(const Message &message)
             idleFromNow();
         return;
     }
-    m_page.reset();
-    idleFromNow();
     DocumentSnapshot snapshot;
     if (message.kind == Kind::Complete)
         snapshot = message.snapshot;
     else
         snapshot.loadFailed = true;
-    const quint64 before = m_id;
-    emit DocumentComplete(snapshot);
-    // The lookup goes on from its handler or not at all: when it asked for
-    // nothing, it is over, and the page may rest.
-    if (m_id == before && m_state == State::Ready) {
-        Message over;
-        over.kind = Kind::LookupOver;
-        send(over);
-    }
+    report(snapshot);
 }
 
 void HelperBrowser::helperGone(bool broken)
@@ -210,8 +202,10 @@ void HelperBrowser::helperGone(bool broken)
     m_idle.stop();
     if (!m_page)
         return;
-    if (!sent && !broken && startHelper()) {
-        m_answer.start(m_pageLimitMs + kAnswerGraceMs);
+    // A page the helper never had goes to a fresh one, once: a helper that
+    // cannot get ready twice in a row will not the third time either.
+    if (!sent && !broken && !std::exchange(m_page->retried, true) && startHelper()) {
+        m_answer.start(m_pageLimitMs + m_graceMs);
         return;
     }
     DocumentSnapshot failed;
@@ -225,13 +219,25 @@ void HelperBrowser::reportLater(const DocumentSnapshot &snapshot)
     QMetaObject::invokeMethod(
         this,
         [this, id, snapshot] {
-            if (!m_page || m_page->id != id)
-                return;
-            m_page.reset();
-            idleFromNow();
-            emit DocumentComplete(snapshot);
+            if (m_page && m_page->id == id)
+                report(snapshot);
         },
         Qt::QueuedConnection);
+}
+
+void HelperBrowser::report(const DocumentSnapshot &snapshot)
+{
+    m_page.reset();
+    idleFromNow();
+    const quint64 before = m_id;
+    emit DocumentComplete(snapshot);
+    // The lookup goes on from its handler or not at all: when it asked for
+    // nothing, it is over, and the page may rest.
+    if (m_id == before && m_state == State::Ready) {
+        Message over;
+        over.kind = Kind::LookupOver;
+        send(over);
+    }
 }
 
 void HelperBrowser::idleFromNow()

@@ -41,6 +41,7 @@ public:
     void setPageLimit(int milliseconds) override;
 
     void setIdleLimit(int milliseconds) { m_idle.setInterval(milliseconds); }
+    void setAnswerGrace(int milliseconds) { m_graceMs = milliseconds; }
     int idleLimit() const { return m_idle.interval(); }
     // The running helper's process id; 0 when none runs.
     qint64 helperId() const { return m_helper.processId(); }
@@ -58,6 +59,7 @@ private:
     struct Page {
         quint64 id;
         QUrl address;
+        bool retried = false; // it has gone to a fresh helper once already
     };
 
     bool startHelper();
@@ -73,6 +75,8 @@ private:
     // The page the lookup waits for, reported after the caller has returned
     // unless the lookup has asked for something else by then.
     void reportLater(const DocumentSnapshot &snapshot);
+    // The page the lookup waits for is over, with this snapshot.
+    void report(const DocumentSnapshot &snapshot);
     void idleFromNow();
     void shareCookie(const SessionCookie &cookie, bool removed, const QObject *from);
 
@@ -84,7 +88,8 @@ private:
     // one is no longer wanted.
     quint64 m_id = 0;
     quint64 m_owed = 0; // the id of the answer owed, while Loading or Stopping
-    int m_pageLimitMs = 30000;
+    int m_pageLimitMs = kPageLimitMs;
+    int m_graceMs = kAnswerGraceMs;
 
     QTimer m_answer; // the helper's answer, or its hello, is overdue
     QTimer m_idle;   // the helper has had nothing to do for long enough

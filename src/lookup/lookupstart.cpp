@@ -10,10 +10,6 @@
 
 #include <QStringListModel>
 
-namespace {
-constexpr int kPageTimeoutMs = 30000;
-} // namespace
-
 ShopLookup::ShopLookup(LookupWindow *window, Browser *browser, SignIn *signIn, QObject *parent)
     : QObject(parent), m_window(window), m_browser(browser), m_signIn(signIn),
       m_list1(new QStringListModel(this)), m_list2(new QStringListModel(this))
@@ -24,7 +20,7 @@ ShopLookup::ShopLookup(LookupWindow *window, Browser *browser, SignIn *signIn, Q
         connect(m_signIn, &SignIn::closed, this, &ShopLookup::signInClosed);
     }
     m_pageTimer.setSingleShot(true);
-    setPageTimeout(kPageTimeoutMs);
+    setPageTimeout(Browser::kPageLimitMs);
     connect(&m_pageTimer, &QTimer::timeout, this, &ShopLookup::pageTimedOut);
 }
 

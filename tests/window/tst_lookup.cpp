@@ -759,7 +759,7 @@ void TstLookup::endingsUnlockInOrder()
     const bool read = ending == u"read" || ending == u"missing";
     // An earlier lookup left "看详细结果..." enabled; a read page enables it anew.
     w.button("cmdTBURL")->setEnabled(!read);
-    w.form.setPageTimeout(ending == u"timeout" ? 1 : 30000);
+    w.form.setPageTimeout(ending == u"timeout" ? 1 : Browser::kPageLimitMs);
     w.line("txtTB")->setText(QStringLiteral("abc"));
     w.line("txtTB")->setFocus();
     QTest::keyClick(w.line("txtTB"), Qt::Key_Return);
@@ -779,7 +779,7 @@ void TstLookup::endingsUnlockInOrder()
     QCOMPARE(w.browser.stops, unread ? 1 : 0);
 
     w.recordBoxes();
-    w.form.setPageTimeout(30000);
+    w.form.setPageTimeout(Browser::kPageLimitMs);
     w.startLookup(QStringLiteral("second"));
     QCOMPARE(w.form.lookup().ratePageUrl(), QString());
     endWith(w, QStringLiteral("read"));

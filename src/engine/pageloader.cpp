@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-#include "webengine.h"
+#include "pageloader.h"
 
 #include "lookup/linktests.h"
 #include "sealedpage.h"
@@ -20,19 +20,19 @@ constexpr int kReadinessMs = 50;
 // that was merely busy costs no more than a fresh start.
 constexpr int kAnswerLimitMs = 250;
 
-template <typename... Args, typename F> std::function<void(Args...)> WebEngine::unlessMovedOn(F f)
+template <typename... Args, typename F> std::function<void(Args...)> PageLoader::unlessMovedOn(F f)
 {
-    return [self = QPointer<WebEngine>(this), generation = m_generation, f](Args... args) {
+    return [self = QPointer<PageLoader>(this), generation = m_generation, f](Args... args) {
         if (self && self->m_generation == generation)
             f(args...);
     };
 }
 
-WebEngine::WebEngine(Report report) : m_report(std::move(report))
+PageLoader::PageLoader(Report report) : m_report(std::move(report))
 {
     m_readiness.setSingleShot(true);
     m_readiness.setInterval(kReadinessMs);
-    connect(&m_readiness, &QTimer::timeout, this, &WebEngine::watchReadiness);
+    connect(&m_readiness, &QTimer::timeout, this, &PageLoader::watchReadiness);
     m_answerLimit.setSingleShot(true);
     m_answerLimit.setInterval(kAnswerLimitMs);
     connect(&m_answerLimit, &QTimer::timeout, this, [this] {
@@ -41,7 +41,7 @@ WebEngine::WebEngine(Report report) : m_report(std::move(report))
     });
 }
 
-WebEngine::~WebEngine()
+PageLoader::~PageLoader()
 {
     // The pages, the current one and any on their way out, must go before
     // their profile.
@@ -52,7 +52,7 @@ WebEngine::~WebEngine()
     delete m_profile;
 }
 
-void WebEngine::ensureView()
+void PageLoader::ensureView()
 {
     if (m_view)
         return;
@@ -61,7 +61,7 @@ void WebEngine::ensureView()
     newPage();
 }
 
-void WebEngine::newPage()
+void PageLoader::newPage()
 {
     m_readiness.stop();
     m_answerLimit.stop();
@@ -71,7 +71,7 @@ void WebEngine::newPage()
         m_page->deleteLater();
     }
     m_page = new SealedPage(m_profile, this);
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngine::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &PageLoader::onLoadingChanged);
     // The engine's process that held the page has ended (it crashed, or ran
     // out of memory): whatever the lookup waited for from it will not come.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -81,7 +81,7 @@ void WebEngine::newPage()
     m_view->setPage(m_page);
 }
 
-void WebEngine::navigate(quint64 generation, const QUrl &address)
+void PageLoader::navigate(quint64 generation, const QUrl &address)
 {
     ensureView();
     m_generation = generation;
@@ -113,7 +113,7 @@ void WebEngine::navigate(quint64 generation, const QUrl &address)
                           }));
 }
 
-void WebEngine::load(const QUrl &address, bool withScripts)
+void PageLoader::load(const QUrl &address, bool withScripts)
 {
     m_state = State::Loading;
     m_address = address;
@@ -122,7 +122,7 @@ void WebEngine::load(const QUrl &address, bool withScripts)
     m_page->load(address);
 }
 
-void WebEngine::loaded()
+void PageLoader::loaded()
 {
     m_state = State::Reading;
     m_page->gate().settle();
@@ -131,7 +131,7 @@ void WebEngine::loaded()
         takeSnapshot();
 }
 
-bool WebEngine::readWholeAgain(bool cutShort)
+bool PageLoader::readWholeAgain(bool cutShort)
 {
     if (!(cutShort || m_page->gate().leftWhileLoading()) ||
         !m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled))
@@ -145,7 +145,7 @@ bool WebEngine::readWholeAgain(bool cutShort)
     return true;
 }
 
-void WebEngine::stop(quint64 generation)
+void PageLoader::stop(quint64 generation)
 {
     m_generation = generation;
     m_state = State::Idle;
@@ -156,7 +156,7 @@ void WebEngine::stop(quint64 generation)
         newPage();
 }
 
-void WebEngine::onLoadingChanged(const QWebEngineLoadingInfo &info)
+void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     Engine::NavigationGate &gate = m_page->gate();
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
@@ -183,7 +183,7 @@ void WebEngine::onLoadingChanged(const QWebEngineLoadingInfo &info)
         m_readiness.start();
 }
 
-void WebEngine::watchReadiness()
+void PageLoader::watchReadiness()
 {
     m_page->runJavaScript(QStringLiteral("[document.readyState, document.URL]"),
                           QWebEngineScript::ApplicationWorld,
@@ -200,7 +200,7 @@ void WebEngine::watchReadiness()
                           }));
 }
 
-void WebEngine::takeSnapshot()
+void PageLoader::takeSnapshot()
 {
     m_page->runJavaScript(Engine::SnapshotScript(), QWebEngineScript::ApplicationWorld,
                           unlessMovedOn<const QVariant &>([this](const QVariant &result) {
@@ -215,7 +215,7 @@ void WebEngine::takeSnapshot()
                           }));
 }
 
-void WebEngine::fail()
+void PageLoader::fail()
 {
     m_page->gate().settle();
     m_readiness.stop();
@@ -224,7 +224,7 @@ void WebEngine::fail()
     report(snapshot);
 }
 
-void WebEngine::report(const DocumentSnapshot &snapshot)
+void PageLoader::report(const DocumentSnapshot &snapshot)
 {
     m_state = State::Idle;
     m_page->gate().finish();
@@ -234,7 +234,7 @@ void WebEngine::report(const DocumentSnapshot &snapshot)
     leaveAlone();
 }
 
-void WebEngine::rest()
+void PageLoader::rest()
 {
     // What the lookup's pages left behind is collected once the lookup is
     // over, not between its pages, each of which would wait for it.

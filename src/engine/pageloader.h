@@ -25,12 +25,12 @@ class QWebEngineView;
 //
 // Every navigate and stop comes with a generation, larger than any before;
 // a report carries the generation of the navigate it answers.
-class WebEngine : public QObject {
+class PageLoader : public QObject {
     Q_OBJECT
 public:
     using Report = std::function<void(quint64 generation, const DocumentSnapshot &)>;
-    explicit WebEngine(Report report);
-    ~WebEngine() override;
+    explicit PageLoader(Report report);
+    ~PageLoader() override;
 
     // Makes the view now rather than at the first navigate.
     void start() { ensureView(); }

@@ -1,0 +1,226 @@
+// SPDX-FileCopyrightText: 2026 the Lumora developers
+// SPDX-License-Identifier: MIT
+// The window's end of the engine's helper, against helpers that answer, get
+// stuck, die, never get ready or never answer a stop. The helpers are this
+// test program itself, started as lumora-engine with LUMORA_FAKE_HELPER set
+// to how it behaves; each writes what it was told to a log the rows compare.
+#include "lookup/helperbrowser.h"
+#include "lookup/marketplacesession.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace EngineProtocol;
+
+class TstHelperBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void conversation_data();
+    void conversation();
+};
+
+namespace {
+
+void say(const Message &message)
+{
+    const QByteArray frame = Encode(message);
+    for (qsizetype done = 0; done < frame.size();) {
+        const ssize_t written =
+            ::write(STDOUT_FILENO, frame.constData() + done, frame.size() - done);
+        if (written <= 0)
+            return;
+        done += written;
+    }
+}
+
+// The helper: says hello (unless mute), then answers as mode says until its
+// input ends.
+int fakeHelper(const QByteArray &mode)
+{
+    QFile log(qEnvironmentVariable("LUMORA_FAKE_HELPER_LOG"));
+    if (!log.open(QIODevice::Append | QIODevice::Unbuffered))
+        return 2;
+    const auto note = [&](const QString &line) { log.write(line.toUtf8() + '\n'); };
+    note(QStringLiteral("start"));
+    if (mode != "mute")
+        say(Message()); // hello
+    Reader reader;
+    QList<Message> messages;
+    char chunk[65536];
+    ssize_t got;
+    while ((got = ::read(STDIN_FILENO, chunk, sizeof chunk)) > 0) {
+        messages.clear();
+        if (!reader.feed(QByteArray(chunk, got), &messages))
+            return 2;
+        for (const Message &m : std::as_const(messages)) {
+            Message answer;
+            answer.id = m.id;
+            switch (m.kind) {
+            case Kind::Navigate:
+                note(QStringLiteral("Navigate ") + m.address.toString());
+                if (mode == "dies")
+                    return 3;
+                if (mode == "stuck")
+                    break;
+                if (mode == "signs in") {
+                    Message cookie;
+                    cookie.kind = Kind::Cookie;
+                    cookie.cookie.name = "cookie2";
+                    cookie.cookie.value = m.address.host().toUtf8();
+                    cookie.cookie.domain = QStringLiteral(".taobao.com");
+                    cookie.cookie.path = QStringLiteral("/");
+                    say(cookie);
+                }
+                answer.kind = Kind::Complete;
+                answer.snapshot.address = m.address;
+                say(answer);
+                break;
+            case Kind::Stop:
+                note(QStringLiteral("Stop"));
+                answer.kind = Kind::Failed;
+                if (mode != "deaf to stops")
+                    say(answer);
+                break;
+            case Kind::Cookie:
+                note(QStringLiteral("Cookie ") + QString::fromUtf8(m.cookie.value));
+                break;
+            case Kind::PageLimit:
+                note(QStringLiteral("PageLimit %1").arg(m.milliseconds));
+                break;
+            case Kind::LookupOver:
+                note(QStringLiteral("LookupOver"));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void TstHelperBrowser::conversation_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    // Each step runs once the one before has: "go ADDRESS", "stop", "wait N"
+    // (until N pages are reported), "rest" (until the idle helper has ended).
+    QTest::addColumn<QStringList>("steps");
+    // What the lookup hears: an address, "failed" or "missing" (no engine).
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<QStringList>("helpersHeard"); // every helper's log, in turn
+
+    const QString a = QStringLiteral("http://a.taobao.com/");
+    const QString b = QStringLiteral("http://b.taobao.com/");
+    const QString c = QStringLiteral("http://c.taobao.com/");
+    const auto go = [](const QString &address) { return QStringLiteral("go ") + address; };
+    const auto sent = [](const QString &address) { return QStringLiteral("Navigate ") + address; };
+    const QString start = QStringLiteral("start");
+    const QString limit = QStringLiteral("PageLimit 300");
+    const QString over = QStringLiteral("LookupOver");
+
+    QTest::newRow("a page") << QByteArray("answers") << QStringList{go(a)} << QStringList{a}
+                            << QStringList{start, limit, sent(a), over};
+    QTest::newRow("asked again while it starts: the first never goes")
+        << QByteArray("answers") << QStringList{go(a), go(b)} << QStringList{b}
+        << QStringList{start, limit, sent(b), over};
+    QTest::newRow("stopped while it starts")
+        << QByteArray("answers") << QStringList{go(a), QStringLiteral("stop"), go(b)}
+        << QStringList{b} << QStringList{start, limit, sent(b), over};
+    // The answer to b comes after the stop, and is not taken for c's.
+    QTest::newRow("stopped while it loads: the next page waits for the stop's answer")
+        << QByteArray("answers")
+        << QStringList{go(a), QStringLiteral("wait 1"), go(b), QStringLiteral("stop"), go(c)}
+        << QStringList{a, c}
+        << QStringList{start, limit, sent(a), over, sent(b), QStringLiteral("Stop"), sent(c), over};
+    QTest::newRow("a stop never answered: the next page goes to a fresh helper")
+        << QByteArray("deaf to stops")
+        << QStringList{go(a), QStringLiteral("wait 1"), go(b), QStringLiteral("stop"), go(c)}
+        << QStringList{a, c}
+        << QStringList{start, limit, sent(a), over, sent(b), QStringLiteral("Stop"),
+                       start, limit, sent(c), over};
+    QTest::newRow("stuck: each page fails, each with a fresh helper")
+        << QByteArray("stuck") << QStringList{go(a), QStringLiteral("wait 1"), go(b)}
+        << QStringList{QStringLiteral("failed"), QStringLiteral("failed")}
+        << QStringList{start, limit, sent(a), start, limit, sent(b)};
+    QTest::newRow("dies with the page: each page fails, each with a fresh helper")
+        << QByteArray("dies") << QStringList{go(a), QStringLiteral("wait 1"), go(b)}
+        << QStringList{QStringLiteral("failed"), QStringLiteral("failed")}
+        << QStringList{start, limit, sent(a), start, limit, sent(b)};
+    QTest::newRow("never ready: one fresh helper, then no engine")
+        << QByteArray("mute") << QStringList{go(a)} << QStringList{QStringLiteral("missing")}
+        << QStringList{start, start};
+    // The session the first helper was given reaches the next, before its page.
+    QTest::newRow("the session outlives its helper")
+        << QByteArray("signs in")
+        << QStringList{go(a), QStringLiteral("wait 1"), QStringLiteral("rest"), go(b)}
+        << QStringList{a, b}
+        << QStringList{
+               start,   limit, sent(a), over, start, limit, QStringLiteral("Cookie a.taobao.com"),
+               sent(b), over};
+}
+
+void TstHelperBrowser::conversation()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, reports);
+    QFETCH(QStringList, helpersHeard);
+
+    QTemporaryDir folder;
+    QVERIFY(QFile::link(QCoreApplication::applicationFilePath(),
+                        folder.filePath(HelperProcess::fileName())));
+    const QString logPath = folder.filePath(QStringLiteral("heard"));
+    qputenv("LUMORA_FAKE_HELPER", mode);
+    qputenv("LUMORA_FAKE_HELPER_LOG", QFile::encodeName(logPath));
+    const auto heard = [&] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+
+    MarketplaceSession session;
+    QStringList got;
+    {
+        HelperBrowser browser({folder.path()}, &session);
+        browser.setPageLimit(300);
+        browser.setAnswerGrace(1500);
+        connect(&browser, &Browser::DocumentComplete, this, [&](const DocumentSnapshot &page) {
+            got << (page.engineMissing ? QStringLiteral("missing")
+                    : page.loadFailed  ? QStringLiteral("failed")
+                                       : page.address.toString());
+        });
+        for (const QString &step : std::as_const(steps)) {
+            const QString argument = step.section(u' ', 1);
+            if (step.startsWith(u"go ")) {
+                browser.Navigate(QUrl(argument));
+            } else if (step == u"stop") {
+                browser.Stop();
+            } else if (step.startsWith(u"wait ")) {
+                QTRY_COMPARE_WITH_TIMEOUT(got.size(), argument.toInt(), 10000);
+            } else if (step == u"rest") {
+                browser.setIdleLimit(0);
+                QTRY_COMPARE(browser.helperId(), 0);
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(got, reports, 10000);
+        QTRY_COMPARE(heard(), helpersHeard);
+    }
+    QCOMPARE(got, reports); // nothing more once it is over
+    qunsetenv("LUMORA_FAKE_HELPER");
+}
+
+int main(int argc, char **argv)
+{
+    const QByteArray mode = qgetenv("LUMORA_FAKE_HELPER");
+    if (!mode.isEmpty())
+        return fakeHelper(mode);
+    QCoreApplication app(argc, argv);
+    TstHelperBrowser test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_helperbrowser.moc"
