@@ -15,7 +15,7 @@ types on the real window:
   1. every visible control has a role and a name; fields give their text; the
      status line is a status bar that reads "准备就绪";
   2. Tab and Shift+Tab go round the visible, enabled controls in the window's
-     focus order and never into the hidden browser;
+     focus order;
   3. a whole lookup by keyboard: the status line reads each step and raises an
      event for each change, the fields give the facts, the indicators are check
      boxes whose checked state follows their value, the advice box gives the
@@ -38,7 +38,7 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop  # noqa: E402  (the private desktop and the bus)
 from desktop import (READY, SEARCHING, FETCHING, NOT_FOUND, CONTROLS, INDICATORS,  # noqa: E402
                      EXPECTED, Stop, children, subtree, role, describe, has_state,
@@ -65,9 +65,6 @@ def check_controls(win):
     p = win.pyatspi
     note("the window: %s with %d children" % (describe(win.frame), len(children(win.frame))))
     for child in children(win.frame):
-        if any(child is b for b in win.browser):
-            note("  %s %s: the hidden browser" % (describe(child), win.relative(child)))
-            continue
         if not (has_state(child, p.STATE_SHOWING) and has_state(child, p.STATE_VISIBLE)):
             continue
         kind = role(child)
@@ -93,7 +90,7 @@ def check_controls(win):
 
 
 def check_status(win, expected, when):
-    line = win.status_line()
+    line = win.status
     if line is None:
         return
     if expected not in reads(line):
@@ -103,7 +100,7 @@ def check_status(win, expected, when):
 
 def tab_round(win, when):
     """Tab, then Shift+Tab, once round the window each; the focus must go
-    through the enabled controls in the focus order, never into the browser."""
+    through the enabled controls in the focus order."""
     enabled = [d for d in FOCUS_ORDER if win.enabled(d)]
     note("%s: the enabled controls in focus order: %s" % (when, " ".join(enabled)))
     for key, order in (("Tab", enabled), ("shift+Tab", list(reversed(enabled)))):
@@ -120,7 +117,6 @@ def tab_round(win, when):
         at = order.index(first)
         expected = [order[(at + i) % len(order)] for i in range(1, len(order) + 1)]
         heard = []
-        stray = set()
         # Once round, and a few presses more if the focus strays, until it is back.
         for _ in range(len(order) + 4):
             count = len(win.bus.focus)
@@ -128,7 +124,6 @@ def tab_round(win, when):
             moved = win.bus.pump(1.0, lambda: len(win.bus.focus) > count)
             now = win.bus.focus[-1][0] if moved else None
             heard.append(win.name_of(now) if now is not None else "(no focus event)")
-            stray.update(describe(o) for o in win.focused_browser_objects())
             if heard[-1] == first or heard[-3:] == ["(no focus event)"] * 3:
                 break
         note("%s: %s from %s went %s" % (when, key, first, " > ".join(heard)))
@@ -141,9 +136,6 @@ def tab_round(win, when):
                        heard[wrong] if wrong < len(heard) else "(nothing)",
                        expected[wrong] if wrong < len(expected) else "(the round to end)",
                        " > ".join(heard)))
-        if stray:
-            problem("%s: while pressing %s the bus reported the hidden browser's %s as focused"
-                    % (when, key, ", ".join(sorted(stray))))
 
 
 def focus_name_box(win, when):
@@ -257,13 +249,11 @@ def alert_for_missing_name(win):
                and e["type"] in ("window:create", "window:activate")]
     if not created:
         problem("the message box raised neither window:create nor window:activate")
-    texts = []
-    for o in subtree(box):
-        texts += [o.name or "", o.description or "", read_text(o) or ""]
-    note("the message box holds %s" % [t for t in texts if t])
+    texts = texts_of(box)
+    note("the message box holds %s" % texts)
     if not any(NOT_FOUND in t for t in texts):
         problem("the message box's text cannot be read: it holds %s, expected %r"
-                % ([t for t in texts if t], NOT_FOUND))
+                % (texts, NOT_FOUND))
     buttons = [o for o in subtree(box) if role(o) == "push button"]
     if len(buttons) != 1:
         raise Stop("the message box has %d buttons: %s"
@@ -356,7 +346,7 @@ def keys_during_lookup(win):
     """While a lookup runs, the focus rests on the status line, which a screen
     reader reads out, and no key moves it or acts on anything."""
     have = win.focus()
-    if have is None or have is not win.status_line():
+    if have is None or have is not win.status:
         problem("during the lookup of %s the focus is on %s, expected the status line"
                 % (HANGS, win.name_of(have) if have is not None else "nothing the bus reported"))
     count = len(win.bus.focus)
@@ -400,15 +390,10 @@ def run(args, shop, procs, bus):
     # 1. Start: roles, names, texts, the status line.
     check_controls(win)
     if win.status is None:
-        problem("nothing in the window has the status-bar role; the status line (the label "
-                "after 鉴定) reads as %s" % describe(win.status_line()))
+        problem("nothing in the window has the status-bar role")
     check_status(win, READY, "at start")
     if win.focus() is not win.controls.get("txtTB"):
         problem("at start the focus is on %s, expected txtTB" % win.name_of(win.focus()))
-    stray = win.focused_browser_objects()
-    if stray:
-        problem("at start the bus reports the hidden browser's %s as focused"
-                % ", ".join(describe(o) for o in stray))
     # 2. Tab before a lookup.
     tab_round(win, "before a lookup")
     focus_name_box(win, "before the lookup")

@@ -58,8 +58,6 @@ void TstCheck::initTestCase()
 {
     QVERIFY(m_market.listen());
     QVERIFY(m_folders.make(QStringLiteral("tst_check")));
-    m_folders.giveAll();
-    m_folders.give(QStringLiteral("XDG_RUNTIME_DIR"));
 }
 
 void TstCheck::init()
@@ -118,8 +116,7 @@ void TstCheck::eachOutcome()
     QFETCH(QString, input);
     QFETCH(QString, outcome);
     QFETCH(int, status);
-    QLockFile window(m_folders.environment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
-                     QStringLiteral("/lumora.lock"));
+    QLockFile window(m_folders.lockFile());
     QVERIFY(window.tryLock());
     const Run r = check({QStringLiteral("--check"), QStringLiteral("--json"), input});
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);

@@ -4,7 +4,7 @@
 // of the helper costs one lookup and never the window, and an idle helper
 // goes, with every process of the engine. The real program, driven; its
 // helper is watched from outside, as the system lists it.
-#include "allowed.h"
+#include "samplefacts.h"
 #include "expected.h"
 #include "folders.h"
 #include "marketplace/marketplace.h"
@@ -58,7 +58,6 @@ void TstE2eHelper::initTestCase()
     noteFrontPageAsked(&m_market, QStringLiteral("slow_mirror"), &m_frontAsked);
     QVERIFY(m_market.listen());
     QVERIFY(m_folders.make(QStringLiteral("tst_e2e_helper")));
-    m_folders.giveAll();
     m_program = startOffscreen(m_folders.programEnvironment(m_market.port()), m_folders.runMark());
     QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
 }

@@ -16,7 +16,6 @@
 #include "marketplace/marketplace.h"
 #include "session.h"
 
-#include <QDir>
 #include <QPointF>
 #include <QTest>
 #include <algorithm>
@@ -41,46 +40,6 @@ constexpr double kBoundKiB = 16.0;
 // lookup left to the script engine's own collection, on Qt 6.8, made it
 // 3,600.
 constexpr double kTreeBoundKiB = 256.0;
-
-struct Resident {
-    qint64 program = 0; // KiB of the program's process
-    qint64 helper = 0;  // KiB of the engine's helper
-    qint64 tree = 0;    // KiB of the program and every process below it
-};
-
-Resident residentKiB(int self, int helper)
-{
-    QHash<int, int> parentOf;
-    QHash<int, qint64> rss;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        bool ok = false;
-        const int p = pid.toInt(&ok);
-        if (!ok)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(p));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("PPid:"))
-                parentOf[p] = line.mid(5).trimmed().toInt();
-            else if (line.startsWith("VmRSS:"))
-                rss[p] = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    Resident r;
-    r.program = rss.value(self);
-    r.helper = rss.value(helper);
-    for (auto it = rss.cbegin(); it != rss.cend(); ++it) {
-        for (int p = it.key(); p > 1; p = parentOf.value(p, 0)) {
-            if (p == self) {
-                r.tree += it.value();
-                break;
-            }
-        }
-    }
-    return r;
-}
 
 // The lowest sample of each window, in the order of the lookups.
 void keepLowest(QList<QPointF> *lowest, int lookup, qint64 kib)
@@ -128,11 +87,10 @@ void TstE2eLoad::twoHundredLookups()
     QVERIFY(market.listen());
     Folders folders;
     QVERIFY(folders.make(QStringLiteral("tst_e2e_load")));
-    folders.giveAll();
     const auto program =
         startOffscreen(folders.programEnvironment(market.port()), folders.runMark());
     QVERIFY2(program->waitReady(), qPrintable(program->lastLines()));
-    const int self = int(program->process().processId());
+    const pid_t self = pid_t(program->process().processId());
 
     QList<SampleShop> shops;
     for (const SampleShop &shop : Marketplace::sampleShops()) {
@@ -158,10 +116,12 @@ void TstE2eLoad::twoHundredLookups()
             if (i == kWarmUp + 1)
                 helperId = engineHelperOf(self);
             QCOMPARE(engineHelperOf(self), helperId);
-            const Resident r = residentKiB(self, int(helperId));
-            keepLowest(&programKiB, i, r.program);
-            keepLowest(&helper, i, r.helper);
-            keepLowest(&tree, i, r.tree);
+            qint64 all = residentKiB(self);
+            for (pid_t below : descendantsOf(self))
+                all += residentKiB(below);
+            keepLowest(&programKiB, i, residentKiB(self));
+            keepLowest(&helper, i, residentKiB(helperId));
+            keepLowest(&tree, i, all);
         }
     }
     qInfo("lowest resident memory in each window of %d lookups, KiB after lookup N (N:KiB)",

@@ -3,6 +3,7 @@
 // Whole lookups in the real program against the sample marketplace, reached
 // as its proxy, read back as the window shows them.
 #include "allowed.h"
+#include "samplefacts.h"
 #include "evaluation/evaluateshop.h"
 #include "expected.h"
 #include "folders.h"
@@ -10,7 +11,6 @@
 #include "marketplace/marketplace.h"
 #include "session.h"
 
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QTest>
 
@@ -45,7 +45,6 @@ private:
     Marketplace m_market;
     Folders m_folders;
     Tree m_before;
-    QString m_opened; // where the desktop's opener notes what it was asked to open
     std::unique_ptr<Session> m_program;
 };
 
@@ -53,18 +52,10 @@ void TstE2eLookup::initTestCase()
 {
     QVERIFY(m_market.listen());
     QVERIFY(m_folders.make(QStringLiteral("tst_e2e_lookup")));
-    m_folders.giveAll();
     m_before = snapshot(m_folders.roots());
-    QProcessEnvironment env = m_folders.programEnvironment(m_market.port());
-    // 看详细结果... hands its address to the desktop's opener: this one notes it.
-    m_opened = m_folders.workPath() + QStringLiteral("/opened.txt");
-    QFile opener(m_folders.folder(QStringLiteral("bin")) + QStringLiteral("/xdg-open"));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\necho \"$1\" >>'" + QFile::encodeName(m_opened) + "'\n");
-    opener.close();
-    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-    env.insert(QStringLiteral("PATH"), QFileInfo(opener).path() + u':' + env.value("PATH"));
-    m_program = startOffscreen(env, m_folders.runMark());
+    // 看详细结果... hands its address to the desktop's opener: a recorder.
+    QVERIFY(m_folders.recordOpeners());
+    m_program = startOffscreen(m_folders.programEnvironment(m_market.port()), m_folders.runMark());
     QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
     // The hanging shop ends at the page limit.
     m_program->send(QStringLiteral("pagelimit 5000"));
@@ -125,13 +116,10 @@ void TstE2eLookup::sampleShop()
     QCOMPARE(state[QStringLiteral("advice")].toString(), outcome.advice);
 
     // 看详细结果... hands the rating page that was read to the desktop.
-    QFile::remove(m_opened);
+    const qsizetype before = m_folders.opened().size();
     m_program->click(QStringLiteral("cmdTBURL"));
-    const auto opened = [&] {
-        QFile file(m_opened);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(opened(), shop.ratingUrl() + u'\n', kStepMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_folders.opened().mid(before),
+                              QStringList{QStringLiteral("xdg-open ") + shop.ratingUrl()}, kStepMs);
 }
 
 void TstE2eLookup::unreadThenShop_data()

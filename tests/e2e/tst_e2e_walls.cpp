@@ -6,11 +6,12 @@
 // dragged with the mouse, all as real input of the X server; the session
 // then serves later lookups of the same run, also with a fresh engine's
 // helper, and none of the next run.
-#include "allowed.h"
+#include "samplefacts.h"
 #include "expected.h"
 #include "folders.h"
 #include "marketplace/marketplace.h"
 #include "session.h"
+#include "personatscreen.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -57,8 +58,6 @@ void TstE2eWalls::initTestCase()
         QSKIP("no Xvfb here (tools/install-deps installs it)");
     QVERIFY(m_market.listen());
     QVERIFY(m_folders.make(QStringLiteral("tst_e2e_walls")));
-    m_folders.giveAll();
-    m_folders.give(QStringLiteral("XDG_RUNTIME_DIR"));
 }
 
 void TstE2eWalls::init()

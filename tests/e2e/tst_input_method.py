@@ -29,7 +29,7 @@ import shutil
 import sys
 import urllib.request
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop  # noqa: E402  (the private desktop and the bus)
 from desktop import FACT_FIELDS, INDICATORS, READY, SEARCHING, Skip, Stop, read_text  # noqa: E402
 
@@ -233,7 +233,7 @@ def enter_while_composing(win, panel, port):
     keyboard_in_name_box(win, panel, when)
     asked = queries(port)
     heard = desktop.status_events(win, mark)
-    status = read_text(win.status_line())
+    status = read_text(win.status)
     note("%s: the name box reads %r, the status line reads %r and announced %s, the "
          "marketplace was asked for %s" % (when, name_box(win), status, heard or "nothing", asked))
     if asked or SEARCHING in heard or status != READY or not win.enabled("txtTB"):

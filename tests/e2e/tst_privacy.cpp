@@ -18,6 +18,7 @@
 #include "folders.h"
 #include "scenariomarketplace.h"
 #include "session.h"
+#include "personatscreen.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -91,11 +92,11 @@ void TstPrivacy::nothingIsLeft()
         QSKIP("no Xvfb here (tools/install-deps installs it)");
 
     Folders given;
-    QVERIFY(given.make(QStringLiteral("tst_privacy")));
-    if (folders == Named::All)
-        given.giveAll();
-    if (folders != Named::HomeOnly)
-        given.give(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QStringList home = {QStringLiteral("HOME")};
+    QVERIFY(given.make(QStringLiteral("tst_privacy"),
+                       folders == Named::All        ? Folders::kAll
+                       : folders == Named::HomeOnly ? home
+                                                    : home + QStringList{QStringLiteral("XDG_RUNTIME_DIR")}));
     // The folders the program may see, each under the name a report uses.
     Roots roots = given.roots();
     QProcessEnvironment env = given.programEnvironment(m_market.port());

@@ -44,32 +44,20 @@ private:
         return ProgramTest::startOffscreen(m_folders.programEnvironment(proxyPort),
                                            m_folders.runMark(), program);
     }
-    QString mark() const
+    // The process that holds the single-instance mark, by the number the
+    // mark names; 0 while nobody holds it.
+    qint64 markHolder() const
     {
-        return m_folders.environment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
-               QStringLiteral("/lumora.lock");
+        QFile file(m_folders.lockFile());
+        return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
     }
     ProgramTest::Folders m_folders;
 };
 
-namespace {
-
-// The process that holds the single-instance mark, by the number the mark
-// names; 0 while nobody holds it.
-qint64 markHolder(const QString &mark)
-{
-    QFile file(mark);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readLine().trimmed().toLongLong();
-}
-
-} // namespace
 
 void TstProgram::initTestCase()
 {
     QVERIFY(m_folders.make(QStringLiteral("tst_program")));
-    m_folders.give(QStringLiteral("XDG_RUNTIME_DIR"));
 }
 
 QProcess *TstProgram::start(const QStringList &args, const QString &program)
@@ -86,7 +74,7 @@ void TstProgram::secondStartEndsAtOnce()
 {
     QProcess *first = start();
     QVERIFY(first->waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(markHolder(mark()), first->processId(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markHolder(), first->processId(), 30000);
 
     QProcess *second = start();
     QVERIFY(second->waitForFinished(30000));
@@ -96,7 +84,7 @@ void TstProgram::secondStartEndsAtOnce()
     QCOMPARE(second->readAllStandardError(), QByteArray());
 
     QCOMPARE(first->state(), QProcess::Running);
-    QCOMPARE(markHolder(mark()), first->processId());
+    QCOMPARE(markHolder(), first->processId());
     first->terminate();
     QVERIFY(first->waitForFinished(30000));
 }
@@ -105,7 +93,7 @@ void TstProgram::markOfAKilledInstanceIsTakenOver()
 {
     QProcess *first = start();
     QVERIFY(first->waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(markHolder(mark()), first->processId(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markHolder(), first->processId(), 30000);
     ::kill(pid_t(first->processId()), SIGKILL);
     QVERIFY(first->waitForFinished(30000));
 
@@ -113,7 +101,7 @@ void TstProgram::markOfAKilledInstanceIsTakenOver()
     // takes it over and runs.
     QProcess *next = start();
     QVERIFY(next->waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(markHolder(mark()), next->processId(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markHolder(), next->processId(), 30000);
     QCOMPARE(next->state(), QProcess::Running);
     next->terminate();
     QVERIFY(next->waitForFinished(30000));
@@ -257,12 +245,12 @@ void TstProgram::endsInOrderOnSignal()
     QFETCH(int, signal);
     const auto s = startDriven(QStringLiteral(LUMORA_BINARY));
     QVERIFY(s->waitReady()); // the engine loads right after the first paint
-    QVERIFY(QFile::exists(mark()));
+    QVERIFY(QFile::exists(m_folders.lockFile()));
     ::kill(pid_t(s->process().processId()), signal);
     QVERIFY(s->process().waitForFinished(30000));
     QCOMPARE(s->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(s->process().exitCode(), 0);
-    QVERIFY(!QFile::exists(mark()));
+    QVERIFY(!QFile::exists(m_folders.lockFile()));
 }
 
 void TstProgram::engineEndsWithTheWindow_data()

@@ -17,6 +17,7 @@
 #include "marketplace/pages.h"
 #include "sealed.h"
 #include "sealedprogram.h"
+#include "personatscreen.h"
 
 #include <QTest>
 
@@ -135,8 +136,6 @@ document.addEventListener('mousedown', function () {
 // ends the lookup without facts.
 void TstSealed::signInWindowIsSealed()
 {
-    if (m_program->display().isEmpty())
-        QSKIP("no X screen for a person to act on");
     bool trap = true;
     QStringList elsewhere;
     m_market.addRoute(QStringLiteral("login\\.taobao\\.com"),

@@ -8,20 +8,10 @@
 // and every scenario, says what it allows with this one type.
 #pragma once
 
-#include "evaluation/shopfacts.h"
 #include "marketplace/sampleshop.h"
 
 #include <QString>
 #include <QStringList>
-
-// The facts a sample shop's rating page should yield, when a row allows
-// the shop's own.
-inline ShopFacts factsOf(const SampleExpectation &e)
-{
-    return {e.sellerCredit,   e.recentGoodRatings,  e.recentBadRatings,
-            e.registeredOn,   e.consumerProtection, e.violations,
-            e.refundDisputes, e.complaintDisputes,  e.penalties};
-}
 
 class Allowed {
 public:

@@ -74,7 +74,12 @@ QStringList differences(const Tree &before, const Tree &after)
     return out;
 }
 
-bool Folders::make(const QString &prefix)
+const QStringList Folders::kAll = {
+    QStringLiteral("HOME"),           QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_CONFIG_HOME"),
+    QStringLiteral("XDG_DATA_HOME"),  QStringLiteral("XDG_STATE_HOME"), QStringLiteral("TMPDIR"),
+    QStringLiteral("XDG_RUNTIME_DIR")};
+
+bool Folders::make(const QString &prefix, const QStringList &variables)
 {
     QString base = QStringLiteral("/var/tmp");
     if (!QFileInfo(base).isWritable())
@@ -84,7 +89,8 @@ bool Folders::make(const QString &prefix)
         return false;
     m_env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     m_env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    give(QStringLiteral("HOME"));
+    for (const QString &variable : variables)
+        give(variable);
     return true;
 }
 
@@ -94,6 +100,38 @@ QString Folders::folder(const QString &name) const
     QDir().mkpath(path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+bool Folders::recordOpeners()
+{
+    const QString bin = folder(QStringLiteral("recorders"));
+    const QStringList openers =
+        QStringLiteral("xdg-open gio kde-open kde-open5 gnome-open exo-open kfmclient "
+                       "sensible-browser x-www-browser www-browser firefox chromium "
+                       "google-chrome opera mozilla browser-recorder")
+            .split(u' ');
+    for (const QString &name : openers) {
+        QFile script(bin + u'/' + name);
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        // Into a file of the test's, outside the watched folders.
+        script.write("#!/bin/sh\nprintf '%s %s\\n' \"${0##*/}\" \"$*\" >> '" +
+                     QFile::encodeName(workPath()) + "/opened.txt'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    m_env.insert(QStringLiteral("PATH"), bin + u':' + m_env.value(QStringLiteral("PATH")));
+    m_env.insert(QStringLiteral("BROWSER"), bin + QStringLiteral("/browser-recorder"));
+    m_env.insert(QStringLiteral("DEFAULT_BROWSER"), bin + QStringLiteral("/browser-recorder"));
+    return true;
+}
+
+QStringList Folders::opened() const
+{
+    QFile f(workPath() + QStringLiteral("/opened.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void Folders::give(const QString &variable)
@@ -114,13 +152,6 @@ QProcessEnvironment Folders::programEnvironment(quint16 proxyPort) const
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     env.insert(QStringLiteral("LUMORA_TEST_RUN"), workPath());
     return env;
-}
-
-void Folders::giveAll()
-{
-    for (const char *name :
-         {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "TMPDIR"})
-        give(QLatin1String(name));
 }
 
 } // namespace ProgramTest

@@ -39,14 +39,14 @@ QStringList differences(const Tree &before, const Tree &after);
 // named by an environment variable.
 class Folders {
 public:
-    bool make(const QString &prefix);
+    // HOME, the XDG folders (the runtime folder among them) and TMPDIR.
+    static const QStringList kAll;
+    bool make(const QString &prefix, const QStringList &variables = kAll);
     QString workPath() const { return m_work->path(); }
     // A folder of the work folder, made with room for its owner alone.
     QString folder(const QString &name) const;
-    // A folder handed to the program as variable (HOME, XDG_...), and watched.
+    // A folder handed to the program as variable, and watched.
     void give(const QString &variable);
-    // HOME, the XDG folders and TMPDIR.
-    void giveAll();
     const Roots &roots() const { return m_roots; }
     const QProcessEnvironment &environment() const { return m_env; }
     QProcessEnvironment &environment() { return m_env; }
@@ -55,6 +55,14 @@ public:
     // when 0), the browser engine's sandbox off where it cannot run (as
     // root), and the run's mark, which every process it starts carries.
     QProcessEnvironment programEnvironment(quint16 proxyPort = 0) const;
+    // Every program a desktop may start to open an address, as a recorder
+    // of what it is asked to open, first on the run's PATH, and named by
+    // BROWSER and DEFAULT_BROWSER; false when they cannot be written.
+    bool recordOpeners();
+    // What the recorders were asked to open, oldest first: "NAME ARGUMENTS".
+    QStringList opened() const;
+    // The program's single-instance mark in the runtime folder.
+    QString lockFile() const { return m_env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/lumora.lock"); }
     // The run's mark, as processesWith() looks for it.
     QString runMark() const { return QStringLiteral("LUMORA_TEST_RUN=") + workPath(); }
 

@@ -4,14 +4,13 @@
 
 #include "windowfacts.h"
 
-#include "evaluation/shopfacts.h"
 #include "expected.h"
+#include "lookup/browser.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 
-#include <algorithm>
 #include <unistd.h>
 
 namespace ProgramTest {
@@ -21,16 +20,6 @@ namespace {
 // The messages the window itself may show in its error boxes.
 const QStringList kOwnMessages = {Expected::kUnread, Expected::kNotFound, Expected::kReadOnly,
                                   Expected::kNoName, Expected::kEngineMissing};
-// Whatever a desktop may start to open an address.
-const QStringList kOpeners =
-    QStringLiteral("xdg-open gio kde-open kde-open5 gnome-open exo-open kfmclient "
-                   "sensible-browser x-www-browser www-browser firefox chromium google-chrome "
-                   "opera mozilla browser-recorder")
-        .split(u' ');
-// The schemes of the addresses the marketplace's pages try to leave for.
-const QStringList kForeignSchemes =
-    QStringLiteral("aliim wangwang mailto file taobao tbopen weixin alipays tel sms web+taobao")
-        .split(u' ');
 // The sample shop looked up right after a hostile page, to see that nothing
 // of the page reached the next lookup.
 const QString kOrdinaryShop = QStringLiteral("sunny_bags");
@@ -84,12 +73,13 @@ Program::~Program()
 
 bool Program::prepare()
 {
+    m_display = startScreen(&m_xvfb);
+    if (m_display.isEmpty())
+        return fail(QStringLiteral("no Xvfb here (tools/install-deps installs it)"));
     if (m_ordinary.expect.sellerCredit.isEmpty())
         return fail(QStringLiteral("no sample shop ") + kOrdinaryShop);
     if (!m_folders.make(QStringLiteral("lumora-sealed")))
         return fail(QStringLiteral("no work folder"));
-    m_folders.giveAll();
-    m_folders.give(QStringLiteral("XDG_RUNTIME_DIR"));
     // Downloads would land in the download folder the user named, if
     // anywhere: it is in the home that is watched.
     const QString downloads = m_folders.folder(QStringLiteral("home/Downloads"));
@@ -100,26 +90,11 @@ bool Program::prepare()
     dirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(downloads) + "\"\n");
     dirs.close();
 
-    // The recorders write what they were asked to open into a file of
-    // the test's, outside the watched folders.
-    m_recorded = m_folders.workPath() + QStringLiteral("/handed-to-the-desktop.txt");
-    const QString bin = m_folders.folder(QStringLiteral("recorders"));
-    for (const QString &name : kOpeners) {
-        QFile script(bin + u'/' + name);
-        if (!script.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("cannot write ") + script.fileName());
-        script.write("#!/bin/sh\nprintf '%s %s\\n' \"${0##*/}\" \"$*\" >> '" +
-                     QFile::encodeName(m_recorded) + "'\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (!m_folders.recordOpeners())
+        return fail(QStringLiteral("cannot write the recorders"));
     m_before = snapshot(m_folders.roots());
-
     QProcessEnvironment &env = m_folders.environment();
     env = m_folders.programEnvironment(m_market->port());
-    env.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
-    env.insert(QStringLiteral("BROWSER"), bin + QStringLiteral("/browser-recorder"));
-    env.insert(QStringLiteral("DEFAULT_BROWSER"), bin + QStringLiteral("/browser-recorder"));
     // A page that takes memory until none is left meets the engine's
     // limit at half a gigabyte rather than at several, so the test stays
     // light on a shared machine; ordinary pages stay far below it. A
@@ -128,19 +103,8 @@ bool Program::prepare()
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                QStringLiteral("--js-flags=--max-old-space-size=512 "
                               "--use-fake-device-for-media-stream"));
-    m_display = startScreen(&m_xvfb);
-    if (!m_display.isEmpty()) {
-        // On X, Qt hands addresses to xdg-open and its kin: the recorders.
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-    } else {
-        // Offscreen, Qt hands nothing to the desktop by itself; the
-        // driver takes the addresses in its place.
-        qWarning("no Xvfb here (tools/install-deps installs it): the program runs offscreen");
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LUMORA_DRIVER_URL_SCHEMES"),
-                   (kForeignSchemes + QStringList{QStringLiteral("http"), QStringLiteral("https")})
-                       .join(u','));
-    }
+    // On X, Qt hands addresses to xdg-open and its kin: the recorders.
+    env.insert(QStringLiteral("DISPLAY"), m_display);
     return true;
 }
 
@@ -155,24 +119,10 @@ bool Program::ensureRunning()
     ++m_starts;
     if (!m_session->process().waitForStarted(10000) || !m_session->waitReady())
         return fail(QStringLiteral("the window never appeared; ") + lastLines());
-    // The program's own page limit, read back from the first change.
+    const qsizetype from = m_session->reports().size();
     m_session->send(QStringLiteral("pagelimit %1").arg(kShortPageLimitMs));
-    static const QRegularExpression was(QStringLiteral("^run pagelimit \\d+ \\(was (\\d+)\\)$"));
-    int limit = 0;
-    const bool read = QTest::qWaitFor(
-        [&] {
-            for (const QByteArray &r : m_session->reports()) {
-                const auto m = was.match(QString::fromUtf8(r));
-                if (m.hasMatch())
-                    limit = m.captured(1).toInt();
-            }
-            return limit > 0 || !running();
-        },
-        kStepMs);
-    if (!read || limit <= 0)
+    if (m_session->awaitReport(from, "run pagelimit").isNull())
         return fail(QStringLiteral("the driver could not set the page limit; ") + lastLines());
-    if (m_defaultLimit == 0)
-        m_defaultLimit = limit;
     m_limit = kShortPageLimitMs;
     return true;
 }
@@ -201,7 +151,7 @@ Outcome Program::lookUp(const QString &name, int pageLimitMs, const Session::AtW
     Session &s = *m_session;
     const Mark start = mark();
     const qsizetype from = start.reports;
-    const int limit = pageLimitMs > 0 ? pageLimitMs : m_defaultLimit;
+    const int limit = pageLimitMs > 0 ? pageLimitMs : Browser::kPageLimitMs;
     if (limit != m_limit) {
         s.send(QStringLiteral("pagelimit %1").arg(limit));
         m_limit = limit;
@@ -257,20 +207,7 @@ QJsonObject Program::lastPage()
         return {};
     const qsizetype from = m_session->reports().size();
     m_session->send(QStringLiteral("lastpage"));
-    QJsonObject page;
-    [[maybe_unused]] const bool answered = QTest::qWaitFor(
-        [&] {
-            for (qsizetype i = from; i < m_session->reports().size(); ++i) {
-                const QByteArray &r = m_session->reports()[i];
-                if (r.startsWith("page ")) {
-                    page = QJsonDocument::fromJson(r.mid(5)).object();
-                    return true;
-                }
-            }
-            return !running();
-        },
-        kStepMs);
-    return page;
+    return QJsonDocument::fromJson(m_session->awaitReport(from, "page ")).object();
 }
 
 QStringList Program::openDetails()
@@ -279,15 +216,8 @@ QStringList Program::openDetails()
         return {};
     const Mark start = mark();
     m_session->click(QStringLiteral("cmdTBURL"));
-    const auto handedOver = [&] {
-        if (recorded().size() > start.recorded)
-            return true;
-        const QList<QByteArray> &reports = m_session->reports();
-        return std::any_of(reports.cbegin() + start.reports, reports.cend(),
-                           [](const QByteArray &r) { return r.startsWith("desktop "); });
-    };
-    [[maybe_unused]] const bool handed =
-        QTest::qWaitFor([&] { return handedOver() || !running(); }, kStepMs);
+    [[maybe_unused]] const bool handed = QTest::qWaitFor(
+        [&] { return m_folders.opened().size() > start.recorded || !running(); }, kStepMs);
     Outcome out;
     collectSince(start, &out);
     return out.handedOver;
@@ -295,7 +225,7 @@ QStringList Program::openDetails()
 
 Program::Mark Program::mark() const
 {
-    return {m_session ? m_session->reports().size() : 0, recorded().size(), userFolders()};
+    return {m_session ? m_session->reports().size() : 0, m_folders.opened().size(), userFolders()};
 }
 
 void Program::collectSince(const Mark &start, Outcome *out) const
@@ -304,7 +234,7 @@ void Program::collectSince(const Mark &start, Outcome *out) const
         for (qsizetype i = start.reports; i < m_session->reports().size(); ++i)
             note(m_session->reports()[i], out);
     }
-    out->handedOver << recorded().mid(start.recorded);
+    out->handedOver << m_folders.opened().mid(start.recorded);
     out->written << differences(start.folders, userFolders());
 }
 
@@ -366,14 +296,6 @@ Tree Program::userFolders() const
     return snapshot(roots);
 }
 
-QStringList Program::recorded() const
-{
-    QFile f(m_recorded);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 static bool isOwnWindow(const QJsonObject &w)
 {
     const QString cls = w.value(QStringLiteral("class")).toString();
@@ -404,8 +326,6 @@ void Program::note(const QByteArray &report, Outcome *out) const
             out->strangers << compact(w);
         else if (w.value(QStringLiteral("class")).toString() == u"QMessageBox")
             ++out->boxes;
-    } else if (report.startsWith("desktop ")) {
-        out->handedOver << QString::fromUtf8(report.mid(8));
     } else if (report.startsWith("clipboard ")) {
         // The X selection follows whatever is selected, in the page as in
         // the name box (Ctrl+A there is the window's own doing): noted, not
@@ -427,7 +347,7 @@ void Program::leftovers()
 {
     if (m_session)
         m_session->stop();
-    QFile::remove(m_folders.roots().last().second + QStringLiteral("/lumora.lock"));
+    QFile::remove(m_folders.lockFile());
 }
 
 void SealedTest::initTestCase()
@@ -435,7 +355,9 @@ void SealedTest::initTestCase()
     QVERIFY(m_market.listen());
     m_program = std::make_unique<Program>(
         qEnvironmentVariable("LUMORA_SEALED_PROGRAM", QStringLiteral(LUMORA_BINARY)), &m_market);
-    QVERIFY2(m_program->prepare(), qPrintable(m_program->trouble()));
+    if (!m_program->prepare() && m_program->display().isEmpty())
+        QSKIP(qPrintable(m_program->trouble()));
+    QVERIFY2(m_program->trouble().isEmpty(), qPrintable(m_program->trouble()));
     QVERIFY2(m_program->ensureRunning(), qPrintable(m_program->trouble()));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
 // The real program, run the way the sealed-browser tests need it: on a
-// private X screen (offscreen when there is none), with fresh, empty home, XDG
+// private X screen, with fresh, empty home, XDG
 // and temporary folders, and with every way of handing an address to the
 // desktop replaced by a recorder: xdg-open and its kin first on its PATH,
 // BROWSER and DEFAULT_BROWSER naming a recorder. One lookup at a time is run
@@ -10,6 +10,7 @@
 #pragma once
 
 #include "allowed.h"
+#include "samplefacts.h"
 #include "folders.h"
 #include "marketplace/sampleshop.h"
 #include "scenariomarketplace.h"
@@ -83,7 +84,7 @@ public:
     // waits until the lookup has ended and its message box, if any, is
     // answered.
     Outcome lookUp(const QString &name, int pageLimitMs = 0, const Session::AtWall &atWall = {});
-    // The X screen the program runs on; empty when it runs offscreen.
+    // The X screen the program runs on; empty when there is none.
     QString display() const { return m_display; }
     // What is wrong with how a lookup ended, one line each; empty when
     // nothing is.
@@ -97,8 +98,8 @@ public:
     QStringList openDetails();
     Mark mark() const;
     // Everything since start that a sealed browser never lets happen, added
-    // to out: windows not Lumora's own, addresses handed to the desktop (by
-    // the recorders or to the driver), clipboard changes.
+    // to out: windows not Lumora's own, addresses handed to the desktop,
+    // clipboard changes.
     void collectSince(const Mark &start, Outcome *out) const;
     // The end of a row that started at start: an ordinary sample shop is
     // looked up when ordinaryToo and no window of the page is in its way.
@@ -117,7 +118,6 @@ public:
 private:
     bool fail(const QString &why);
     Tree userFolders() const;
-    QStringList recorded() const;
     bool strangerSince(qsizetype from) const;
     void note(const QByteArray &report, Outcome *out) const;
     void leftovers();
@@ -127,15 +127,12 @@ private:
     SampleShop m_ordinary;
     Folders m_folders;
     Tree m_before;
-    QString m_recorded;
     Helper m_xvfb;
     QString m_display;
     std::unique_ptr<Session> m_session;
     QString m_trouble;
     QSet<QString> m_typed; // every name typed into the name box
     int m_starts = 0;
-    int m_pings = 0;
-    int m_defaultLimit = 0;
     int m_limit = 0;
 };
 

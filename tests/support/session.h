@@ -1,83 +1,23 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
 // A run of the real program with the driver (driver/lumora-driver.cpp) loaded
-// into it, the private X screen it may run on, and the helper processes a test
-// starts beside it.
+// into it: its input, given through the driver's commands, and what the
+// driver reports of its window.
 #pragma once
 
 #include "evaluation/shopfacts.h"
+#include "processes.h"
 
 #include <QJsonObject>
 #include <QProcess>
 
 #include <functional>
 #include <memory>
-#include <sys/types.h>
 
 namespace ProgramTest {
 
 // How long one step of a scenario may take before the test gives up on it.
 constexpr int kStepMs = 60000;
-
-// The value of option NAME VALUE on a test's command line, taken out of it so
-// that Qt Test does not see it; otherwise when it is not there.
-QByteArray takeOption(int *argc, char **argv, const char *name, const QByteArray &otherwise = {});
-
-// Every process whose environment holds marker: what the program started,
-// however it detached itself.
-QList<pid_t> processesWith(const QByteArray &marker);
-
-// Every process below pid: its children, theirs, and so on.
-QList<pid_t> descendantsOf(pid_t pid);
-// Those of pids that still run (a zombie has ended).
-QList<pid_t> stillRunning(const QList<pid_t> &pids);
-// The browser engine's helper (lumora-engine) that reads the pages of
-// program; 0 when none runs.
-pid_t engineHelperOf(pid_t program);
-
-// Runs a helper tool to its end, or gives up on it after a while; output,
-// if given, gets what it printed.
-bool runTool(const QString &program, const QStringList &args, const QString &display = QString(),
-             QString *output = nullptr);
-
-// A process the test starts and reads one line from, such as Xvfb printing its
-// display number or dbus-daemon its address.
-class Helper {
-public:
-    bool start(const QString &program, const QStringList &args);
-    QString line() const { return m_line; }
-    void stop();
-    ~Helper() { stop(); }
-
-private:
-    QProcess m_process;
-    QString m_line;
-};
-
-// A private X screen; its display (":N"), or empty when no Xvfb could start.
-QString startScreen(Helper *xvfb);
-
-// A person at an X screen with the program's sign-in window, acting on it
-// with the X server's own input: finds it, signs in with the sample
-// account, drags the slider to the end, closes it.
-class PersonAtScreen {
-public:
-    explicit PersonAtScreen(const QString &display) : m_display(display) {}
-    // The sign-in window, once it is shown and its page has loaded (its
-    // title then comes first); empty when it is not within ms.
-    QString signInWindow(int ms = kStepMs) const;
-    void signIn(const QString &window) const;
-    void dragSlider(const QString &window) const;
-    void closeSignIn(const QString &window) const;
-    // A click in the middle of window.
-    void click(const QString &window) const;
-    // The visible windows of the screen that have a name, by their ids.
-    QStringList windows() const;
-
-private:
-    QString xdotool(const QStringList &args) const;
-    QString m_display;
-};
 
 // Whether the window, as the driver reports it, has ended its lookup: 鉴定 and
 // the name box enabled, "准备就绪", and either the details to see or a message
@@ -153,6 +93,9 @@ public:
     QStringList log() const { return m_log; }
     // Every report of the driver so far, without its prefix, oldest first.
     const QList<QByteArray> &reports() const { return m_reports; }
+    // The first report since report from that starts with prefix, without
+    // it, once it has come within ms; null when it has not.
+    QByteArray awaitReport(qsizetype from, const QByteArray &prefix, int ms = kStepMs);
     // A command line for the driver.
     void send(const QString &line) { m_process.write(line.toUtf8() + '\n'); }
     // The last lines the program wrote, for a failure message.

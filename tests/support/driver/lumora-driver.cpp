@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
 // A test driver for the real, unmodified program, loaded into it with
-// LD_PRELOAD. It lets an end-to-end test watch the window and, where nothing
-// outside the process can send input (QT_QPA_PLATFORM=offscreen), type and
-// click in it the way a user would.
+// LD_PRELOAD. It lets an end-to-end test watch the window, and type and
+// click in it the way a user would, on every platform alike.
 //
 // Reports, one line each on standard error:
 //   lumora-driver: ready WINID            the window is shown and painted
@@ -19,11 +18,7 @@
 //   lumora-driver: window {JSON}          a top-level window of the process is
 //                                         shown: {"class" (of the window or of
 //                                         its widget), "title", "text" (of a
-//                                         message box), "widget" (true when it
-//                                         is a widget's window)}
-//   lumora-driver: desktop URL            an address handed to the desktop, for
-//                                         the schemes named in
-//                                         LUMORA_DRIVER_URL_SCHEMES (commas)
+//                                         message box)}
 //   lumora-driver: clipboard MODE TEXT    the clipboard or selection changed
 //   lumora-driver: pong TEXT              the answer to "ping TEXT"
 //   lumora-driver: run COMMAND            a command from standard input is being run
@@ -54,7 +49,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,30 +101,6 @@ QByteArray json(const QJsonObject &o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-// Takes the addresses the program hands to the desktop for the schemes it is
-// given, in place of the desktop.
-class Desktop : public QObject {
-    Q_OBJECT
-public:
-    explicit Desktop(const QStringList &schemes, QObject *parent)
-        : QObject(parent), m_schemes(schemes)
-    {
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~Desktop() override
-    {
-        for (const QString &scheme : std::as_const(m_schemes))
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-
-public slots:
-    void open(const QUrl &url) { report("desktop " + url.toEncoded()); }
-
-private:
-    QStringList m_schemes;
-};
-
 // Keeps the last page the program's browser (the application's child WebTB)
 // reported, as the window got it.
 class PageWatch : public QObject {
@@ -176,9 +146,6 @@ public:
         connect(m_input, &QSocketNotifier::activated, this, &Driver::readCommands);
         // Every window the process shows, however briefly.
         qApp->installEventFilter(this);
-        const QString schemes = qEnvironmentVariable("LUMORA_DRIVER_URL_SCHEMES");
-        if (!schemes.isEmpty())
-            new Desktop(schemes.split(u',', Qt::SkipEmptyParts), this);
         connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
                 [](QClipboard::Mode mode) {
                     const QByteArray name = mode == QClipboard::Clipboard   ? "clipboard"
@@ -211,13 +178,11 @@ private:
         QJsonObject o;
         o[QStringLiteral("class")] = QLatin1String(shown->metaObject()->className());
         o[QStringLiteral("title")] = shown->title();
-        o[QStringLiteral("widget")] = false;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w->windowHandle() != shown)
                 continue;
             o[QStringLiteral("class")] = QLatin1String(w->metaObject()->className());
             o[QStringLiteral("title")] = w->windowTitle();
-            o[QStringLiteral("widget")] = true;
             if (auto *box = qobject_cast<QMessageBox *>(w))
                 o[QStringLiteral("text")] = box->text();
         }

@@ -57,6 +57,18 @@ run_cleanup() {
 trap run_cleanup EXIT
 trap 'exit 1' INT TERM
 
+# within SECONDS CMD...: runs CMD every tenth of a second until it succeeds, for at most
+# SECONDS; fails as CMD fails when it never does.
+within() {
+    local tenths=$(($1 * 10))
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return
+        sleep 0.1
+    done
+    "$@"
+}
+
 # What the tests expect the window to say (tests/support/expected.json).
 expected_text() {
     python3 -c 'import json, sys
@@ -69,10 +81,7 @@ print(json.load(open(sys.argv[1], encoding="utf-8"))[sys.argv[2]][sys.argv[3]])'
 start_marketplace() {
     setsid "$1" >"$work/marketplace.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do
-        grep -q '^port ' "$work/marketplace.log" && break
-        sleep 0.1
-    done
+    within 10 grep -q '^port ' "$work/marketplace.log" || true
     port=$(awk '/^port /{ print $2 }' "$work/marketplace.log")
     [ -n "$port" ] || fail "the sample marketplace did not start"
     proxy="http://127.0.0.1:$port"
@@ -85,17 +94,10 @@ start_screen() {
     setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
+    within 10 test -s "$work/display" || fail "Xvfb did not start"
     display=":$(head -n 1 "$work/display")"
-    for _ in $(seq 100); do
-        DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && return
-        sleep 0.1
-    done
-    fail "Xvfb on $display takes no client"
+    within 10 env DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        fail "Xvfb on $display takes no client"
 }
 
 # make_user NAME BUILD_DIR: an unprivileged user with a home and runtime folder in the
@@ -114,28 +116,31 @@ make_user() {
     chmod -R a+rX "$work/bin"
 }
 
+# painted LOG PID: whether the driver has said that the window is shown and painted;
+# fails the test when the program has ended.
+painted() {
+    kill -0 "$2" 2>/dev/null || fail "the program ended before its window was painted"
+    grep -q '^lumora-driver: ready' "$1"
+}
+
 # wait_ready LOG PID: until the driver says the window is shown and painted.
 wait_ready() {
-    for _ in $(seq 300); do
-        grep -q '^lumora-driver: ready' "$1" && return
-        kill -0 "$2" 2>/dev/null || fail "the program ended before its window was painted"
-        sleep 0.2
-    done
-    fail "the window was never painted"
+    within 60 painted "$1" "$2" || fail "the window was never painted"
+}
+
+# shows_credit LOG PID CREDIT READY: whether the window shows the credit, reads READY
+# and takes a new search; fails the test when the program has ended.
+shows_credit() {
+    kill -0 "$2" 2>/dev/null || fail "the program ended during the lookup"
+    grep '^lumora-driver: state ' "$1" | grep "\"Text9\":\"$3\"" |
+        grep '"search":true' | grep -q "\"status\":\"$4\""
 }
 
 # wait_lookup LOG PID NICK CREDIT: until the window shows the shop's credit, reads
 # "准备就绪" and takes a new search.
 wait_lookup() {
-    local ready
-    ready=$(expected_text status ready)
-    for _ in $(seq 300); do
-        grep '^lumora-driver: state ' "$1" | grep "\"Text9\":\"$4\"" |
-            grep '"search":true' | grep -q "\"status\":\"$ready\"" && return
-        kill -0 "$2" 2>/dev/null || fail "the program ended during the lookup"
-        sleep 0.2
-    done
-    fail "the lookup of $3 never ended with its credit $4"
+    within 60 shows_credit "$1" "$2" "$4" "$(expected_text status ready)" ||
+        fail "the lookup of $3 never ended with its credit $4"
 }
 
 # searches_for NICK: how many searches for NICK the marketplace has received.

@@ -20,8 +20,8 @@ SKIPPED = 77  # the exit code CTest reports as skipped
 
 # The window's texts as the tests expect them, spelled once for every test
 # (tests/support/expected.json), never taken from the program.
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
-                       "expected.json"), encoding="utf-8") as _texts:
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected.json"),
+          encoding="utf-8") as _texts:
     EXPECTED = json.load(_texts)
 READY = EXPECTED["status"]["ready"]
 SEARCHING = EXPECTED["status"]["searching"]
@@ -91,25 +91,21 @@ class Processes:
         self.work = work
         self.started = []
 
-    def start(self, args, env=None, log=None, pass_fds=()):
+    def start(self, args, env=None, log=None):
         out = open(os.path.join(self.work, (log or os.path.basename(args[0])) + ".log"), "wb")
         p = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=out,
-                             stderr=subprocess.STDOUT, start_new_session=True, pass_fds=pass_fds)
+                             stderr=subprocess.STDOUT, start_new_session=True)
         out.close()
         self.started.append(p)
         return p
 
     def start_for_line(self, args, env=None):
         """Starts a program that prints one line (a display, an address, a port)
-        on the descriptor whose number stands for FD in args, or else on its
-        standard output."""
+        on its standard output."""
         r, w = os.pipe()
-        if any("FD" in a for a in args):
-            p = self.start([a.replace("FD", str(w)) for a in args], env=env, pass_fds=(w,))
-        else:
-            p = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=w,
-                                 stderr=subprocess.DEVNULL, start_new_session=True)
-            self.started.append(p)
+        p = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=w,
+                             stderr=subprocess.DEVNULL, start_new_session=True)
+        self.started.append(p)
         os.close(w)
         data = b""
         deadline = time.time() + 20
@@ -301,7 +297,6 @@ class Window:
         self.app = app
         self.frame = frame
         self.controls = {}
-        self.browser = []  # the hidden browser's objects
         self.status = None
         self.map_controls()
 
@@ -317,49 +312,23 @@ class Window:
             return "?"
         return "at %d,%d %dx%d" % (e.x - w.x, e.y - w.y, e.width, e.height)
 
-    def is_browser(self, obj):
-        """The hidden browser: a child that holds a web document, or that lies
-        wholly outside the window."""
-        if any(role(o) in ("document web", "document frame") for o in subtree(obj)):
-            return True
-        e, w = self.extents(obj), self.extents(self.frame)
-        if e is None or w is None or e.width <= 0 or e.height <= 0:
-            return False
-        return e.y + e.height <= w.y or e.x + e.width <= w.x or e.x >= w.x + w.width \
-            or e.y >= w.y + w.height
-
     def map_controls(self):
         kids = children(self.frame)
-        for child in kids:
-            if self.is_browser(child):
-                self.browser.extend(subtree(child))
         for designer, (roles, name) in CONTROLS.items():
             match = [c for c in kids if role(c) in roles and normal(c.name) == name]
             if match:
                 self.controls[designer] = match[0]
         found = [c for c in subtree(self.frame) if role(c) == "status bar"]
         self.status = found[0] if found else None
-        # Where the status line is today, for when nothing has the status-bar role:
-        # the label right after 鉴定.
-        search = self.controls.get("cmdTBCX")
-        after = kids[kids.index(search) + 1:] if search in kids else []
-        labels = [c for c in after if role(c) in ("label", "static")]
-        self.status_fallback = labels[0] if labels else None
-
-    def status_line(self):
-        return self.status if self.status is not None else self.status_fallback
 
     def status_reads(self):
-        line = self.status_line()
-        return reads(line) if line is not None else set()
+        return reads(self.status) if self.status is not None else set()
 
     def name_of(self, obj):
         """The designer name of a control, or a description of what it is."""
         for designer, c in self.controls.items():
             if c is obj:
                 return designer
-        if any(obj is b for b in self.browser):
-            return "the hidden browser: " + describe(obj)
         return describe(obj)
 
     def enabled(self, designer):
@@ -369,9 +338,6 @@ class Window:
 
     def checked(self, designer):
         return has_state(self.controls[designer], self.pyatspi.STATE_CHECKED)
-
-    def focused_browser_objects(self):
-        return [o for o in self.browser if has_state(o, self.pyatspi.STATE_FOCUSED)]
 
     def focus(self):
         """The object the bus last reported as taking the focus, or None."""
@@ -383,7 +349,7 @@ class Window:
             if c is self.frame or not has_state(c, self.pyatspi.STATE_SHOWING):
                 continue
             kind, name = role_and_name(c)
-            if kind in ("alert", "dialog", "frame", "window", "filler") and name != "Offscreen":
+            if kind in ("alert", "dialog", "frame", "window", "filler"):
                 return c
         return None
 
@@ -438,7 +404,7 @@ def type_text(text):
 
 def status_events(win, mark):
     """The texts the status line announced through events since mark."""
-    line = win.status_line()
+    line = win.status
     heard = []
     for e in win.bus.since(mark):
         if line is None or e["source"] is not line:
@@ -464,7 +430,7 @@ def start_desktop(procs, work):
     _, display = procs.start_for_line(
         # -noreset: an X server that resets when its last client leaves refuses
         # connections meanwhile.
-        ["Xvfb", "-displayfd", "FD", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        ["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
          "-noreset"])
     # Nothing of the caller's own desktop comes in: its screen, buses, input method and folders.
     for name in ("QT_QPA_PLATFORM", "AT_SPI_BUS_ADDRESS", "QT_ACCESSIBILITY",
@@ -475,7 +441,7 @@ def start_desktop(procs, work):
         os.environ.pop(name, None)
     os.environ.update({"DISPLAY": ":" + display, "HOME": home, "XDG_RUNTIME_DIR": runtime})
     _, address = procs.start_for_line(
-        ["dbus-daemon", "--session", "--nofork", "--print-address=FD",
+        ["dbus-daemon", "--session", "--nofork", "--print-address=1",
          "--address=unix:dir=" + work])
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
     procs.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
