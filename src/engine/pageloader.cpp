@@ -6,11 +6,17 @@
 #include "sealedpage.h"
 #include "snapshotscript.h"
 
+#include <QLoggingCategory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+// Every load's start and end as the engine reports it, and what became of
+// it (QT_LOGGING_RULES="lumora.engine.loads.debug=true"): what a lookup that
+// ended unread on a page that loads well needs.
+Q_LOGGING_CATEGORY(lcLoads, "lumora.engine.loads", QtWarningMsg)
 
 // How often the page is asked whether its load is complete, once the engine
 // has lost count of it.
@@ -159,6 +165,13 @@ void PageLoader::stop(quint64 generation)
 void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     Engine::NavigationGate &gate = m_page->gate();
+    qCDebug(lcLoads).noquote().nospace()
+        << "load " << info.status() << ' ' << info.url().toString()
+        << (gate.pending() && gate.isExpected(info.url()) ? " (the lookup's)" : "")
+        << (info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
+                    info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+                ? QStringLiteral(" error %1 ").arg(info.errorCode()) + info.errorString()
+                : QString());
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         gate.noteLoadStarted(info.url());
         return;

@@ -4,10 +4,10 @@
 // of the helper costs one lookup and never the window, and an idle helper
 // goes, with every process of the engine. The real program, driven; its
 // helper is watched from outside, as the system lists it.
-#include "samplefacts.h"
 #include "expected.h"
 #include "folders.h"
 #include "marketplace/marketplace.h"
+#include "samplefacts.h"
 #include "scenariomarketplace.h"
 #include "session.h"
 

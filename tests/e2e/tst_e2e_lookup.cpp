@@ -3,12 +3,12 @@
 // Whole lookups in the real program against the sample marketplace, reached
 // as its proxy, read back as the window shows them.
 #include "allowed.h"
-#include "samplefacts.h"
 #include "evaluation/evaluateshop.h"
 #include "expected.h"
 #include "folders.h"
 #include "lookup/linktests.h"
 #include "marketplace/marketplace.h"
+#include "samplefacts.h"
 #include "session.h"
 
 #include <QJsonObject>

@@ -6,12 +6,12 @@
 // dragged with the mouse, all as real input of the X server; the session
 // then serves later lookups of the same run, also with a fresh engine's
 // helper, and none of the next run.
-#include "samplefacts.h"
 #include "expected.h"
 #include "folders.h"
 #include "marketplace/marketplace.h"
-#include "session.h"
 #include "personatscreen.h"
+#include "samplefacts.h"
+#include "session.h"
 
 #include <QJsonDocument>
 #include <QTest>

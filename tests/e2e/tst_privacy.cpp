@@ -16,9 +16,9 @@
 // marketplace's page with the X server's own input.
 #include "expected.h"
 #include "folders.h"
+#include "personatscreen.h"
 #include "scenariomarketplace.h"
 #include "session.h"
-#include "personatscreen.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -94,9 +94,10 @@ void TstPrivacy::nothingIsLeft()
     Folders given;
     const QStringList home = {QStringLiteral("HOME")};
     QVERIFY(given.make(QStringLiteral("tst_privacy"),
-                       folders == Named::All        ? Folders::kAll
-                       : folders == Named::HomeOnly ? home
-                                                    : home + QStringList{QStringLiteral("XDG_RUNTIME_DIR")}));
+                       folders == Named::All ? Folders::kAll
+                       : folders == Named::HomeOnly
+                           ? home
+                           : home + QStringList{QStringLiteral("XDG_RUNTIME_DIR")}));
     // The folders the program may see, each under the name a report uses.
     Roots roots = given.roots();
     QProcessEnvironment env = given.programEnvironment(m_market.port());

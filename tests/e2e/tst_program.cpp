@@ -54,7 +54,6 @@ private:
     ProgramTest::Folders m_folders;
 };
 
-
 void TstProgram::initTestCase()
 {
     QVERIFY(m_folders.make(QStringLiteral("tst_program")));

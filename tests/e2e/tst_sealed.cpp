@@ -15,9 +15,9 @@
 // refused all the same (signInWindowIsSealed).
 #include "expected.h"
 #include "marketplace/pages.h"
+#include "personatscreen.h"
 #include "sealed.h"
 #include "sealedprogram.h"
-#include "personatscreen.h"
 
 #include <QTest>
 
@@ -75,7 +75,6 @@ void TstSealed::sealedPage()
     const Outcome o =
         m_program->lookUp(made.nick, c.ending.onlyShopsFacts() ? 0 : kShortPageLimitMs);
     QStringList problems = Program::endingProblems(o, reported(factsOf(made.expect)), c.ending);
-
 
     // An ordinary lookup right after it, unless a window of the page is in
     // its way; nothing escaped meanwhile, late ones included, and nothing the

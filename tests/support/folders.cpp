@@ -74,10 +74,13 @@ QStringList differences(const Tree &before, const Tree &after)
     return out;
 }
 
-const QStringList Folders::kAll = {
-    QStringLiteral("HOME"),           QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_CONFIG_HOME"),
-    QStringLiteral("XDG_DATA_HOME"),  QStringLiteral("XDG_STATE_HOME"), QStringLiteral("TMPDIR"),
-    QStringLiteral("XDG_RUNTIME_DIR")};
+const QStringList Folders::kAll = {QStringLiteral("HOME"),
+                                   QStringLiteral("XDG_CACHE_HOME"),
+                                   QStringLiteral("XDG_CONFIG_HOME"),
+                                   QStringLiteral("XDG_DATA_HOME"),
+                                   QStringLiteral("XDG_STATE_HOME"),
+                                   QStringLiteral("TMPDIR"),
+                                   QStringLiteral("XDG_RUNTIME_DIR")};
 
 bool Folders::make(const QString &prefix, const QStringList &variables)
 {
@@ -151,6 +154,9 @@ QProcessEnvironment Folders::programEnvironment(quint16 proxyPort) const
     if (geteuid() == 0)
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     env.insert(QStringLiteral("LUMORA_TEST_RUN"), workPath());
+    // What the program is to log, as the test was asked.
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), qEnvironmentVariable("QT_LOGGING_RULES"));
     return env;
 }
 

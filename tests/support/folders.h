@@ -62,7 +62,10 @@ public:
     // What the recorders were asked to open, oldest first: "NAME ARGUMENTS".
     QStringList opened() const;
     // The program's single-instance mark in the runtime folder.
-    QString lockFile() const { return m_env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/lumora.lock"); }
+    QString lockFile() const
+    {
+        return m_env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/lumora.lock");
+    }
     // The run's mark, as processesWith() looks for it.
     QString runMark() const { return QStringLiteral("LUMORA_TEST_RUN=") + workPath(); }
 

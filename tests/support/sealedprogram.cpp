@@ -132,10 +132,6 @@ void Program::restart(const QString &why)
     if (!m_session)
         return;
     qInfo("the program is started anew: %s", qPrintable(why));
-    if (qEnvironmentVariableIsSet("LUMORA_TEST_VERBOSE"))
-        qInfo("the program's output:\n  %s",
-              qPrintable(m_session->log().join(QStringLiteral("\n  "))));
-    m_session->stop();
     leftovers();
     m_session.reset();
 }
@@ -263,6 +259,7 @@ QString Program::finishAll()
 {
     QStringList left;
     if (running()) {
+        showOutput();
         m_session->click(QStringLiteral("Command1"));
         if (!QTest::qWaitFor([&] { return !running(); }, kStepMs))
             left << QStringLiteral("\"退出\" did not end the program");
@@ -276,6 +273,14 @@ QString Program::finishAll()
         return {};
     return QStringLiteral("%1 entries left behind or running: ").arg(left.size()) +
            left.join(QStringLiteral("; "));
+}
+
+// All the program wrote, when the test is asked to be verbose.
+void Program::showOutput() const
+{
+    if (qEnvironmentVariableIsSet("LUMORA_TEST_VERBOSE"))
+        qInfo("the program's output:\n  %s",
+              qPrintable(m_session->log().join(QStringLiteral("\n  "))));
 }
 
 bool Program::fail(const QString &why)
@@ -345,8 +350,10 @@ void Program::note(const QByteArray &report, Outcome *out) const
 // ended in order.
 void Program::leftovers()
 {
-    if (m_session)
+    if (m_session) {
+        showOutput();
         m_session->stop();
+    }
     QFile::remove(m_folders.lockFile());
 }
 

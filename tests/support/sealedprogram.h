@@ -10,9 +10,9 @@
 #pragma once
 
 #include "allowed.h"
-#include "samplefacts.h"
 #include "folders.h"
 #include "marketplace/sampleshop.h"
+#include "samplefacts.h"
 #include "scenariomarketplace.h"
 #include "session.h"
 
@@ -121,6 +121,7 @@ private:
     bool strangerSince(qsizetype from) const;
     void note(const QByteArray &report, Outcome *out) const;
     void leftovers();
+    void showOutput() const;
 
     QString m_programPath;
     ScenarioMarketplace *m_market;
