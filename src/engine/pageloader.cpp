@@ -80,10 +80,12 @@ void PageLoader::newPage()
     connect(m_page, &QWebEnginePage::loadingChanged, this, &PageLoader::onLoadingChanged);
     // The engine's process that held the page has ended (it crashed, or ran
     // out of memory): whatever the lookup waited for from it will not come.
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (m_state == State::Loading || m_state == State::Reading)
-            fail();
-    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                qCDebug(lcLoads) << "the page's process has ended:" << status << code;
+                if (m_state == State::Loading || m_state == State::Reading)
+                    fail();
+            });
     m_view->setPage(m_page);
 }
 
@@ -142,6 +144,8 @@ bool PageLoader::readWholeAgain(bool cutShort)
     if (!(cutShort || m_page->gate().leftWhileLoading()) ||
         !m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled))
         return false;
+    qCDebug(lcLoads) << "read again without its scripts:"
+                     << (cutShort ? "it gave nothing to read" : "it tried to go elsewhere");
     // On a fresh page. The one read so far may still report the end of a
     // load it started before, and until the new load commits its document
     // stands complete at the same address: either would pass for the end of
@@ -215,17 +219,26 @@ void PageLoader::watchReadiness()
 
 void PageLoader::takeSnapshot()
 {
-    m_page->runJavaScript(Engine::SnapshotScript(), QWebEngineScript::ApplicationWorld,
-                          unlessMovedOn<const QVariant &>([this](const QVariant &result) {
-                              // Nothing to read at all: most likely the page's own
-                              // move elsewhere cut it short, which the engine may
-                              // tell of only once it has been read.
-                              const DocumentSnapshot page = Engine::ParseSnapshot(result);
-                              const bool nothing = page.hasDocument && page.linkHrefs.isEmpty() &&
-                                                   page.bodyText.trimmed().isEmpty();
-                              if (m_state == State::Reading && !readWholeAgain(nothing))
-                                  report(page);
-                          }));
+    m_page->runJavaScript(
+        Engine::SnapshotScript(), QWebEngineScript::ApplicationWorld,
+        unlessMovedOn<const QVariant &>([this](const QVariant &result) {
+            // Nothing to read at all: most likely the page's own move
+            // elsewhere cut it short.
+            const DocumentSnapshot page = Engine::ParseSnapshot(result);
+            const bool nothing =
+                page.hasDocument && page.linkHrefs.isEmpty() && page.bodyText.trimmed().isEmpty();
+            // The engine may tell of that move only after the reading has
+            // answered: on Qt 6.8, a form sent to mailto: while the page was
+            // parsed cut its document short, and the refusal came after the
+            // answer in 13 of 240 lookups. One more round trip through the
+            // page gives the engine the time to tell.
+            m_page->runJavaScript(
+                QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                unlessMovedOn<const QVariant &>([this, page, nothing](const QVariant &) {
+                    if (m_state == State::Reading && !readWholeAgain(nothing))
+                        report(page);
+                }));
+        }));
 }
 
 void PageLoader::fail()
@@ -239,6 +252,10 @@ void PageLoader::fail()
 
 void PageLoader::report(const DocumentSnapshot &snapshot)
 {
+    qCDebug(lcLoads).nospace() << "reported: " << snapshot.address.toString()
+                               << (snapshot.loadFailed ? " (failed)" : "") << ", "
+                               << snapshot.bodyText.size() << " characters, "
+                               << snapshot.linkHrefs.size() << " links";
     m_state = State::Idle;
     m_page->gate().finish();
     // Nobody asked for another load: the page is on its own until the next.

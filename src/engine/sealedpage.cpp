@@ -5,6 +5,7 @@
 #include <QAuthenticator>
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
 #include <QWebEngineDownloadRequest>
@@ -198,11 +199,16 @@ bool SealedPage::javaScriptConfirm(const QUrl &, const QString &message)
                                                   "Changes that you made may not be saved.");
 }
 
+Q_DECLARE_LOGGING_CATEGORY(lcLoads)
+
 bool SealedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     using Cause = Engine::NavigationGate::Cause;
     const Cause cause = type == NavigationTypeTyped      ? Cause::Asked
                         : type == NavigationTypeRedirect ? Cause::Redirect
                                                          : Cause::Page;
-    return m_gate.allows(url, cause, isMainFrame);
+    const bool allowed = m_gate.allows(url, cause, isMainFrame);
+    qCDebug(lcLoads).nospace() << (allowed ? "allowed " : "refused ") << type
+                               << (isMainFrame ? " " : " in a frame ") << url.toString();
+    return allowed;
 }

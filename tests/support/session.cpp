@@ -157,18 +157,15 @@ Session::Lookup Session::awaitLookup(qsizetype from, const AtWall &wall, int ms,
                                      const std::function<bool()> &stopEarly)
 {
     Lookup out;
-    const QByteArray pong = "pong " + QByteArray::number(from);
     // 鉴定 is disabled while the lookup runs, which the driver reports at
     // once; the window then answers a ping while the pages load.
     const auto seen = [&] {
-        for (qsizetype i = from; i < m_reports.size(); ++i) {
-            const QByteArray &r = m_reports[i];
-            if (!out.started && r.startsWith("state ") &&
-                !QJsonDocument::fromJson(r.mid(6))[QStringLiteral("search")].toBool()) {
+        for (qsizetype i = from; i < m_reports.size() && !out.started; ++i) {
+            if (m_reports[i].startsWith("state ") &&
+                !QJsonDocument::fromJson(m_reports[i].mid(6))[QStringLiteral("search")].toBool()) {
                 out.started = true;
                 send(QStringLiteral("ping %1").arg(from));
             }
-            out.answered = out.answered || r == pong;
         }
         return out.started;
     };
@@ -199,8 +196,7 @@ Session::Lookup Session::awaitLookup(qsizetype from, const AtWall &wall, int ms,
     }
     out.ended = seen() && ended(m_state);
     // The answer to the ping may come once the lookup has ended.
-    [[maybe_unused]] const bool answered =
-        QTest::qWaitFor([&] { return !seen() || out.answered || !running(); }, kStepMs);
+    out.answered = seen() && !awaitReport(from, "pong " + QByteArray::number(from)).isNull();
     out.state = m_state;
     out.box = m_state.value(QStringLiteral("box")).toString();
     if ((out.ended || refused()) && !out.box.isEmpty())
