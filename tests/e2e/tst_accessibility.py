@@ -231,17 +231,23 @@ def lookup_by_keyboard(win, shop):
                     "insertions: %s" % [e["data"] for e in inserted])
 
 
-def alert_for_missing_name(win):
-    focus_name_box(win, "before the name that does not exist")
+def box_after(win, name, when):
+    """Types name into the name box and Enter; the message box that follows, as the
+    bus shows it."""
+    focus_name_box(win, "before " + when)
     press("ctrl+a", "BackSpace")
-    type_text(MISSING)
-    mark = len(win.bus.events)
+    type_text(name)
     press("Return")
-    alert = win.message_box
-    if not win.bus.pump(30, lambda: alert() is not None):
-        raise Stop("the lookup of %s showed no message box on the bus" % MISSING)
-    box = alert()
+    if not win.bus.pump(30, lambda: win.message_box() is not None):
+        raise Stop("%s showed no message box on the bus" % when)
+    box = win.message_box()
     win.bus.pump(0.3)
+    return box
+
+
+def alert_for_missing_name(win):
+    mark = len(win.bus.events)
+    box = box_after(win, MISSING, "the name that does not exist")
     note("the message box: %s" % describe(box))
     if role(box) != "alert":
         problem("the message box reads as %s, expected the alert role" % describe(box))
@@ -263,7 +269,7 @@ def alert_for_missing_name(win):
         problem("the message box's button reads %r on the bus, expected %r: Qt's own texts "
                 "in Chinese" % (ok.name, OK_BUTTON))
     note("its button %s offers %s" % (describe(ok), win.press_button(ok)))
-    if not win.bus.pump(10, lambda: alert() is None):
+    if not win.bus.pump(10, lambda: win.message_box() is None):
         raise Stop("pressing %s through the bus did not close the message box" % describe(ok))
     # No window manager gives the window the keyboard back: the test does.
     subprocess.run(["xdotool", "windowfocus", "--sync", win.x_window], timeout=20)
@@ -293,15 +299,7 @@ def sign_in_window(win):
 
 def wall_question_and_window(win):
     question = EXPECTED["wallQuestion"]
-    focus_name_box(win, "before the wall")
-    press("ctrl+a", "BackSpace")
-    type_text(WALLED)
-    press("Return")
-    alert = win.message_box
-    if not win.bus.pump(30, lambda: alert() is not None):
-        raise Stop("the wall of %s showed no question on the bus" % WALLED)
-    box = alert()
-    win.bus.pump(0.3)
+    box = box_after(win, WALLED, "the wall of " + WALLED)
     note("the question: %s holds %s" % (describe(box), texts_of(box)))
     if role(box) != "alert":
         problem("the question reads as %s, expected the alert role" % describe(box))
