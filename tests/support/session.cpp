@@ -21,7 +21,7 @@ bool lookupEnded(const QJsonObject &state)
            state.value(QStringLiteral("name")).toBool() &&
            state.value(QStringLiteral("status")).toString() == Expected::kReady &&
            (state.value(QStringLiteral("details")).toBool() ||
-            !state.value(QStringLiteral("box")).isNull());
+            state.value(QStringLiteral("box")).isString());
 }
 
 bool atWall(const QJsonObject &state)
@@ -79,8 +79,10 @@ std::unique_ptr<Session> startOnScreen(QProcessEnvironment env, const QString &m
 
 bool Session::waitReady()
 {
-    return QTest::qWaitFor([this] { return !m_window.isEmpty() || !running(); }, kStepMs) &&
-           !m_window.isEmpty();
+    // The driver reports the window's first state right after "ready", but
+    // the two lines may come in reads of their own: ready is both.
+    const auto ready = [this] { return !m_window.isEmpty() && !m_state.isEmpty(); };
+    return QTest::qWaitFor([&] { return ready() || !running(); }, kStepMs) && ready();
 }
 
 bool Session::waitFor(const std::function<bool(const QJsonObject &)> &test, int ms)
@@ -180,7 +182,7 @@ Session::Lookup Session::awaitLookup(qsizetype from, const AtWall &wall, int ms,
     const auto stop = [&] { return !running() || (stopEarly && stopEarly()); };
     // A box before the lookup starts says why it did not (no name, an
     // address that is not the marketplace's).
-    const auto refused = [&] { return !seen() && !m_state.value(QStringLiteral("box")).isNull(); };
+    const auto refused = [&] { return !seen() && m_state.value(QStringLiteral("box")).isString(); };
     while (
         QTest::qWaitFor(
             [&] { return (seen() && (ended(m_state) || atWall(m_state))) || refused() || stop(); },
@@ -248,6 +250,10 @@ QString Session::lastLines(int count) const
             lines.prepend(m_log[i].left(600));
         stateSeen = stateSeen || state;
     }
+    if (!running())
+        lines << QStringLiteral("(it has ended: %1, exit code %2)")
+                     .arg(m_process.exitStatus() == QProcess::CrashExit ? u"crashed" : u"exited")
+                     .arg(m_process.exitCode());
     return QStringLiteral("the program's last lines:\n  ") + lines.join(QStringLiteral("\n  "));
 }
 
