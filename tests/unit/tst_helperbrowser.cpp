@@ -48,6 +48,7 @@ int fakeHelper(const QByteArray &mode)
         say(Message()); // hello
     Reader reader;
     QList<Message> messages;
+    int pages = 0;
     char chunk[65536];
     ssize_t got;
     while ((got = ::read(STDIN_FILENO, chunk, sizeof chunk)) > 0) {
@@ -62,7 +63,7 @@ int fakeHelper(const QByteArray &mode)
                 note(QStringLiteral("Navigate ") + m.address.toString());
                 if (mode == "dies")
                     return 3;
-                if (mode == "stuck")
+                if (mode == "stuck" || (mode == "stuck after one" && ++pages > 1))
                     break;
                 if (mode == "signs in") {
                     Message cookie;
@@ -73,7 +74,7 @@ int fakeHelper(const QByteArray &mode)
                     cookie.cookie.path = QStringLiteral("/");
                     say(cookie);
                 }
-                answer.kind = Kind::Complete;
+                answer.kind = mode == "fails pages" ? Kind::Failed : Kind::Complete;
                 answer.snapshot.address = m.address;
                 say(answer);
                 break;
@@ -84,7 +85,8 @@ int fakeHelper(const QByteArray &mode)
                     say(answer);
                 break;
             case Kind::Cookie:
-                note(QStringLiteral("Cookie ") + QString::fromUtf8(m.cookie.value));
+                note((m.removed ? QStringLiteral("Cookie removed ") : QStringLiteral("Cookie ")) +
+                     QString::fromUtf8(m.cookie.value));
                 break;
             case Kind::PageLimit:
                 note(QStringLiteral("PageLimit %1").arg(m.milliseconds));
@@ -106,7 +108,8 @@ void TstHelperBrowser::conversation_data()
 {
     QTest::addColumn<QByteArray>("mode");
     // Each step runs once the one before has: "go ADDRESS", "stop", "wait N"
-    // (until N pages are reported), "rest" (until the idle helper has ended).
+    // (until N pages are reported), "rest" (until the idle helper has ended),
+    // "warm" (until a helper runs), "limit MS" (the page limit set).
     QTest::addColumn<QStringList>("steps");
     // What the lookup hears: an address, "failed" or "missing" (no engine).
     QTest::addColumn<QStringList>("reports");
@@ -123,6 +126,15 @@ void TstHelperBrowser::conversation_data()
 
     QTest::newRow("a page") << QByteArray("answers") << QStringList{go(a)} << QStringList{a}
                             << QStringList{start, limit, sent(a), over};
+    QTest::newRow("warmed up before the first page")
+        << QByteArray("answers") << QStringList{QStringLiteral("warm"), go(a)} << QStringList{a}
+        << QStringList{start, limit, sent(a), over};
+    QTest::newRow("a limit set while it starts is told once it is ready")
+        << QByteArray("answers") << QStringList{go(a), QStringLiteral("limit 400")}
+        << QStringList{a} << QStringList{start, QStringLiteral("PageLimit 400"), sent(a), over};
+    QTest::newRow("a page the helper could not load")
+        << QByteArray("fails pages") << QStringList{go(a)} << QStringList{QStringLiteral("failed")}
+        << QStringList{start, limit, sent(a), over};
     QTest::newRow("asked again while it starts: the first never goes")
         << QByteArray("answers") << QStringList{go(a), go(b)} << QStringList{b}
         << QStringList{start, limit, sent(b), over};
@@ -135,6 +147,13 @@ void TstHelperBrowser::conversation_data()
         << QStringList{go(a), QStringLiteral("wait 1"), go(b), QStringLiteral("stop"), go(c)}
         << QStringList{a, c}
         << QStringList{start, limit, sent(a), over, sent(b), QStringLiteral("Stop"), sent(c), over};
+    // Nothing is loaded again once the stop is answered.
+    QTest::newRow("stopped while it loads, and nothing asked after")
+        << QByteArray("answers")
+        << QStringList{go(a), QStringLiteral("wait 1"), go(b), QStringLiteral("stop"),
+                       QStringLiteral("rest")}
+        << QStringList{a}
+        << QStringList{start, limit, sent(a), over, sent(b), QStringLiteral("Stop")};
     QTest::newRow("a stop never answered: the next page goes to a fresh helper")
         << QByteArray("deaf to stops")
         << QStringList{go(a), QStringLiteral("wait 1"), go(b), QStringLiteral("stop"), go(c)}
@@ -145,6 +164,10 @@ void TstHelperBrowser::conversation_data()
         << QByteArray("stuck") << QStringList{go(a), QStringLiteral("wait 1"), go(b)}
         << QStringList{QStringLiteral("failed"), QStringLiteral("failed")}
         << QStringList{start, limit, sent(a), start, limit, sent(b)};
+    QTest::newRow("stuck once it has answered: the page fails")
+        << QByteArray("stuck after one") << QStringList{go(a), QStringLiteral("wait 1"), go(b)}
+        << QStringList{a, QStringLiteral("failed")}
+        << QStringList{start, limit, sent(a), over, sent(b)};
     QTest::newRow("dies with the page: each page fails, each with a fresh helper")
         << QByteArray("dies") << QStringList{go(a), QStringLiteral("wait 1"), go(b)}
         << QStringList{QStringLiteral("failed"), QStringLiteral("failed")}
@@ -204,6 +227,11 @@ void TstHelperBrowser::conversation()
             } else if (step == u"rest") {
                 browser.setIdleLimit(0);
                 QTRY_COMPARE(browser.helperId(), 0);
+            } else if (step == u"warm") {
+                browser.warmUp();
+                QVERIFY(browser.helperId() != 0);
+            } else if (step.startsWith(u"limit ")) {
+                browser.setPageLimit(argument.toInt());
             }
         }
         QTRY_COMPARE_WITH_TIMEOUT(got, reports, 10000);
