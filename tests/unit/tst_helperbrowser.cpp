@@ -44,6 +44,8 @@ int fakeHelper(const QByteArray &mode)
         return 2;
     const auto note = [&](const QString &line) { log.write(line.toUtf8() + '\n'); };
     note(QStringLiteral("start"));
+    if (mode == "exits")
+        return 1;
     if (mode != "mute")
         say(Message()); // hello
     Reader reader;
@@ -175,6 +177,12 @@ void TstHelperBrowser::conversation_data()
     QTest::newRow("never ready: one fresh helper, then no engine")
         << QByteArray("mute") << QStringList{go(a)} << QStringList{QStringLiteral("missing")}
         << QStringList{start, start};
+    QTest::newRow("warmed up and never ready: ended once idle")
+        << QByteArray("mute") << QStringList{QStringLiteral("warm"), QStringLiteral("rest")}
+        << QStringList{} << QStringList{start};
+    QTest::newRow("ends before it is ready: no engine, and no second try")
+        << QByteArray("exits") << QStringList{go(a)} << QStringList{QStringLiteral("missing")}
+        << QStringList{start};
     // The session the first helper was given reaches the next, before its page.
     QTest::newRow("the session outlives its helper")
         << QByteArray("signs in")
