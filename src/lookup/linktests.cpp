@@ -25,12 +25,21 @@ bool IsRatingLink(QStringView a)
     return Text::FindText(MarketplaceSite::kRatingMarker, a) != 0;
 }
 
+bool IsMarketplaceRatingLink(QStringView address)
+{
+    if (!IsRatingLink(address))
+        return false;
+    const QUrl url(address.toString());
+    return IsWebAddress(url) && IsMarketplaceHost(url.host());
+}
+
 bool IsOnRatingHost(const QUrl &document, const QUrl &ratingLink)
 {
     // Host names compare as the address holds them: lower case, without a
     // trailing part of the address.
     const QString host = document.host();
-    return !host.isEmpty() && (host == MarketplaceSite::kRatingHost || host == ratingLink.host());
+    return IsMarketplaceHost(host) &&
+           (host == MarketplaceSite::kRatingHost || host == ratingLink.host());
 }
 
 bool IsMarketplaceHost(QStringView host)
@@ -41,6 +50,16 @@ bool IsMarketplaceHost(QStringView host)
     return host.compare(kDomain, Qt::CaseInsensitive) == 0 ||
            (host.size() > kDomain.size() + 1 && host.endsWith(kDomain, Qt::CaseInsensitive) &&
             host[host.size() - kDomain.size() - 1] == u'.');
+}
+
+bool IsTmallHost(QStringView host)
+{
+    constexpr QStringView kTmall = u"tmall.com";
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    return host.compare(kTmall, Qt::CaseInsensitive) == 0 ||
+           (host.size() > kTmall.size() + 1 && host.endsWith(kTmall, Qt::CaseInsensitive) &&
+            host[host.size() - kTmall.size() - 1] == u'.');
 }
 
 bool IsLogInHost(QStringView host)
@@ -80,6 +99,30 @@ bool IsShopFront(const QUrl &address)
            allDigits(QStringView(host).sliced(4, host.size() - 4 - suffix.size()));
 }
 
+bool IsShopFrontLink(const QUrl &address)
+{
+    const QString path = address.path();
+    return IsShopFront(address) && (path.isEmpty() || path == u"/") &&
+           address.userInfo().isEmpty() && address.port() == -1;
+}
+
+QUrl LinkTarget(const QUrl &page, const QString &href)
+{
+    const QUrl link(href);
+    return link.isRelative() ? page.resolved(link) : link;
+}
+
+QUrl ShopFrontAddress(const QUrl &address)
+{
+    if (!IsShopFront(address))
+        return address.adjusted(QUrl::RemoveFragment);
+    QUrl front;
+    front.setScheme(address.scheme());
+    front.setHost(address.host());
+    front.setPath(QStringLiteral("/"));
+    return front;
+}
+
 bool IsItemPage(const QUrl &address)
 {
     return isWeb(address) && address.host() == MarketplaceSite::kItemHost &&
@@ -98,17 +141,27 @@ bool IsShareLink(const QUrl &address)
     return isWeb(address) && address.host() == MarketplaceSite::kShareHost;
 }
 
+QStringList ShopkeepersOf(const QString &pageText)
+{
+    QStringList names;
+    const QStringView marker = MarketplaceSite::kShopkeeper;
+    for (qsizetype at = pageText.indexOf(marker); at >= 0;
+         at = pageText.indexOf(marker, at + marker.size())) {
+        const QStringView rest = QStringView(pageText).sliced(at + marker.size());
+        qsizetype end = 0;
+        while (end < rest.size() && !rest[end].isSpace())
+            ++end;
+        const QString name = rest.left(end).toString();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
 QString ShopkeeperOf(const QString &pageText)
 {
-    const qsizetype at = Text::FindText(MarketplaceSite::kShopkeeper, pageText);
-    if (at == 0)
-        return QString();
-    const QStringView rest =
-        QStringView(pageText).sliced(at - 1 + MarketplaceSite::kShopkeeper.size());
-    qsizetype end = 0;
-    while (end < rest.size() && !rest[end].isSpace())
-        ++end;
-    return rest.left(end).toString();
+    const QStringList names = ShopkeepersOf(pageText);
+    return names.size() == 1 ? names.first() : QString();
 }
 
 qsizetype FirstLink(const QStringList &links, bool (*test)(QStringView))

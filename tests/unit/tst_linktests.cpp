@@ -14,6 +14,12 @@ private slots:
     void shopLink();
     void ratingLink_data();
     void ratingLink();
+    void marketplaceRatingLink_data();
+    void marketplaceRatingLink();
+    void shopFrontLink_data();
+    void shopFrontLink();
+    void shopkeepers_data();
+    void shopkeepers();
     void onRatingHost_data();
     void onRatingHost();
     void firstLinkInDocumentOrder();
@@ -78,6 +84,125 @@ void TstLinkTests::ratingLink()
     QCOMPARE(IsRatingLink(address), isRating);
 }
 
+void TstLinkTests::marketplaceRatingLink_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("followed");
+    const auto row = [](const char *name, const char *address, bool followed) {
+        QTest::newRow(name) << address << followed;
+    };
+    row("the rating page", "http://rate.taobao.com/user-rate-abc.htm", true);
+    row("over https", "https://rate.taobao.com/user-rate-abc.htm?spm=a1z10", true);
+    row("the marker in a query of the marketplace's",
+        "http://www.taobao.com/go?to=rate.taobao.com/user-rate-1", true);
+    row("the marker in another site's path", "http://evil.example/rate.taobao.com/user-rate-1",
+        false);
+    row("the marker in another site's query", "https://evil.example/?rate.taobao.com/user-rate-1",
+        false);
+    row("the rating host as another site's user name",
+        "http://rate.taobao.com@evil.example/rate.taobao.com/user-rate-1", false);
+    row("the rating host with another site after it",
+        "http://rate.taobao.com.evil.example/rate.taobao.com/user-rate-1", false);
+    row("file", "file:///tmp/rate.taobao.com/user-rate-x.htm", false);
+    row("javascript", "javascript:void('rate.taobao.com/user-rate-x')", false);
+    row("another program's scheme", "tbopen://rate.taobao.com/user-rate-x.htm", false);
+    row("no marker", "http://rate.taobao.com/other.htm", false);
+}
+
+// A shop's front page is the seller's to write: a rating link is followed
+// only on a host of the marketplace.
+void TstLinkTests::marketplaceRatingLink()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, followed);
+    QCOMPARE(IsMarketplaceRatingLink(address), followed);
+}
+
+void TstLinkTests::shopFrontLink_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("front"); // the shop's front page it leads to; empty: none
+    const auto row = [](const char *name, const char *page, const char *href, const char *front) {
+        QTest::newRow(name) << page << href << front;
+    };
+    const char *item = "https://item.taobao.com/item.htm?id=1";
+    row("the old form", item, "http://shop123.taobao.com/", "http://shop123.taobao.com/");
+    row("https", item, "https://shop123.taobao.com/", "https://shop123.taobao.com/");
+    row("protocol-relative on an https page", item, "//shop123.taobao.com",
+        "https://shop123.taobao.com/");
+    row("protocol-relative on an http page", "http://item.taobao.com/item.htm?id=1",
+        "//shop123.taobao.com/", "http://shop123.taobao.com/");
+    row("a tracking query, no slash", item, "https://shop123.taobao.com?spm=a1z10.1-c-s.0.0.5d3b",
+        "https://shop123.taobao.com/");
+    row("a tracking query and a fragment", item, "//shop123.taobao.com/?spm=a1z10#top",
+        "https://shop123.taobao.com/");
+    row("host names are case-blind", item, "HTTPS://SHOP123.TAOBAO.COM",
+        "https://shop123.taobao.com/");
+    row("a page of the shop that is not its front", item, "//shop123.taobao.com/search.htm", "");
+    row("a relative path", item, "/shop123.taobao.com/", "");
+    row("letters after shop", item, "//shopsearch.taobao.com/", "");
+    row("no digits", item, "//shop.taobao.com/", "");
+    row("a digit, then letters", item, "//shop1abc.taobao.com/", "");
+    row("the suffix in another site's path", item, "http://shop1.evil.example/.taobao.com/", "");
+    row("the shop as another site's user name", item, "http://shop1@evil.example/x.taobao.com/",
+        "");
+    row("a user name before the shop", item, "http://evil@shop1.taobao.com/", "");
+    row("another port", item, "http://shop1.taobao.com:8080/", "");
+    row("the shop host with another site after it", item, "//shop1.taobao.com.evil.example/", "");
+    row("another domain", item, "//shop1.taobao.net/", "");
+    row("ftp", item, "ftp://shop1.taobao.com/", "");
+    row("javascript", item, "javascript:location='//shop1.taobao.com/'", "");
+}
+
+// A link to a shop's front page, as an item's page writes it today, by its
+// parsed address; its front page without what tracks the visit.
+void TstLinkTests::shopFrontLink()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, href);
+    QFETCH(QString, front);
+    const QUrl link = LinkTarget(QUrl(page), href);
+    QCOMPARE(IsShopFrontLink(link), !front.isEmpty());
+    if (!front.isEmpty()) {
+        QCOMPARE(ShopFrontAddress(link).toString(), front);
+        QVERIFY(IsMarketplaceHost(link.host()));
+    }
+}
+
+void TstLinkTests::shopkeepers_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QString>("one"); // the one shopkeeper the page names
+    QTest::newRow("to the end of its line") << QStringLiteral("店铺\r\n掌柜：sunny_bags\r\n所在地")
+                                            << QStringList{"sunny_bags"} << "sunny_bags";
+    QTest::newRow("to a blank") << QStringLiteral("老字号茶庄 百年老店 掌柜：老字号茶庄 信誉")
+                                << QStringList{QStringLiteral("老字号茶庄")}
+                                << QStringLiteral("老字号茶庄");
+    QTest::newRow("at the very end")
+        << QStringLiteral("掌柜：刘记&小铺") << QStringList{QStringLiteral("刘记&小铺")}
+        << QStringLiteral("刘记&小铺");
+    QTest::newRow("the same name in the header and in the shop's card")
+        << QStringLiteral("掌柜：a\r\n宝贝详情\r\n店铺名片 掌柜：a 信誉") << QStringList{"a"}
+        << "a";
+    QTest::newRow("two names: nobody can tell")
+        << QStringLiteral("掌柜：a\r\n掌柜：b") << QStringList{"a", "b"} << QString();
+    QTest::newRow("the marker with nothing after it")
+        << QStringLiteral("掌柜：\r\n掌柜：b") << QStringList{"b"} << "b";
+    QTest::newRow("none") << QStringLiteral("掌柜推荐 掌柜:a") << QStringList() << QString();
+}
+
+// The shopkeepers a page of the marketplace names, and the one it names.
+void TstLinkTests::shopkeepers()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, named);
+    QFETCH(QString, one);
+    QCOMPARE(ShopkeepersOf(page), named);
+    QCOMPARE(ShopkeeperOf(page), one);
+}
+
 void TstLinkTests::onRatingHost_data()
 {
     QTest::addColumn<QString>("document");
@@ -92,9 +217,12 @@ void TstLinkTests::onRatingHost_data()
         true);
     row("https on the rating host", "https://rate.taobao.com/user-rate-abc.htm", rate, true);
     row("host names are case-blind", "http://RATE.taobao.com/user-rate-abc.htm", rate, true);
-    row("the host of a link with the marker in its path",
+    row("another site, the marker in its path",
         "http://rate.localhost:4000/rate.taobao.com/user-rate-x.htm",
-        "http://rate.localhost:4000/rate.taobao.com/user-rate-x.htm", true);
+        "http://rate.localhost:4000/rate.taobao.com/user-rate-x.htm", false);
+    row("the host of the link followed, on the marketplace",
+        "http://www.taobao.com/go?rate.taobao.com/user-rate-x",
+        "http://www.taobao.com/go?rate.taobao.com/user-rate-x", true);
     row("from a link elsewhere on to the rating host", rate,
         "http://shop1.taobao.com/go?rate.taobao.com/user-rate-x", true);
     row("redirected to the log-in host",
