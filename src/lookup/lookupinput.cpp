@@ -35,25 +35,29 @@ QString writtenScheme(const QString &text)
 
 // The page's own address, as the lookup would have followed it: a shop's
 // front page and an item's page as their links name them, without what
-// only tracks the visit; a rating page and a share link as given.
+// only tracks the visit; a rating page and a share link as given. The
+// scheme stays as it was written: a page asked for over https is not
+// fetched in the clear.
 Input pageOf(const QUrl &address)
 {
     Input input;
     if (IsShopFront(address)) {
         input.kind = Input::Kind::ShopPage;
-        input.address = QUrl(QStringLiteral("http://%1/").arg(address.host()));
+        input.address = ShopFrontAddress(address);
     } else if (IsItemPage(address)) {
         input.kind = Input::Kind::ItemPage;
-        input.address = QUrl(QStringLiteral("http://%1%2?id=%3")
-                                 .arg(MarketplaceSite::kItemHost, MarketplaceSite::kItemPath,
-                                      QUrlQuery(address).queryItemValue(QStringLiteral("id"))));
+        input.address =
+            QUrl(QStringLiteral("%1://%2%3?id=%4")
+                     .arg(address.scheme(), MarketplaceSite::kItemHost, MarketplaceSite::kItemPath,
+                          QUrlQuery(address).queryItemValue(QStringLiteral("id"))));
     } else if (IsRatingPage(address)) {
         input.kind = Input::Kind::RatingPage;
         input.address = address.adjusted(QUrl::RemoveFragment);
-        input.address.setScheme(QStringLiteral("http"));
     } else if (IsShareLink(address)) {
         input.kind = Input::Kind::ShareLink;
         input.address = address.adjusted(QUrl::RemoveFragment);
+    } else if (IsWebAddress(address) && IsTmallHost(address.host())) {
+        input.kind = Input::Kind::Tmall;
     } else {
         input.kind = Input::Kind::Refused;
     }
@@ -68,6 +72,13 @@ QUrl asAddress(const QString &token)
 
 } // namespace
 
+bool HoldsAppCode(const QString &text)
+{
+    static const QRegularExpression code(
+        QStringLiteral("(\\p{Sc})(?=[A-Za-z0-9]{0,19}[A-Za-z])([A-Za-z0-9]{8,20})\\1"));
+    return code.match(text).hasMatch();
+}
+
 Input RecogniseInput(const QString &typed)
 {
     const QString text = typed.trimmed();
@@ -78,9 +89,11 @@ Input RecogniseInput(const QString &typed)
 
     // The addresses in the text, each a run of the characters an address is
     // written with, up to a blank or a character of the text around it (the
-    // share text's 【】 and 「」): the first one of the marketplace counts.
+    // share text's 【】 and 「」): the first one of the marketplace counts,
+    // and failing that, the first of Tmall.
     static const QRegularExpression run(QStringLiteral("[A-Za-z0-9._~:/?#\\[\\]@!$&'()*+,;=%-]+"));
     bool written = false;
+    bool tmall = false;
     for (auto m = run.globalMatch(text); m.hasNext();) {
         const QString token = m.next().captured();
         const bool hasScheme = !writtenScheme(token).isEmpty();
@@ -90,18 +103,25 @@ Input RecogniseInput(const QString &typed)
             continue;
         written = written || hasScheme;
         const Input input = pageOf(asAddress(token));
-        if (input.kind != Input::Kind::Refused)
+        if (input.kind == Input::Kind::Tmall)
+            tmall = true;
+        else if (input.kind != Input::Kind::Refused)
             return input;
     }
-    if (written)
-        return {Input::Kind::Refused, QUrl()};
+    if (tmall)
+        return {Input::Kind::Tmall, QUrl()};
 
-    // An address without its scheme, alone; anything else is a name.
+    // An address without its scheme, alone.
     if (!text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("\\s")))) {
         const Input input = pageOf(asAddress(text));
         if (input.kind != Input::Kind::Refused)
             return input;
     }
+    // The app's code opens in the app alone; no name is searched for it.
+    if (HoldsAppCode(text))
+        return {Input::Kind::AppCode, QUrl()};
+    if (written)
+        return {Input::Kind::Refused, QUrl()};
     return {Input::Kind::Name, QUrl()};
 }
 

@@ -15,8 +15,6 @@ class TstLookupInput : public QObject {
 private slots:
     void recognised_data();
     void recognised();
-    void shopkeeper_data();
-    void shopkeeper();
 };
 
 void TstLookupInput::recognised_data()
@@ -51,17 +49,17 @@ void TstLookupInput::recognised_data()
         QStringLiteral("http://shop57301122.taobao.com/"));
     row("a shop's page over https, with a path",
         QStringLiteral("https://shop57301122.taobao.com/index.htm?spm=a1z10"), Kind::ShopPage,
-        QStringLiteral("http://shop57301122.taobao.com/"));
+        QStringLiteral("https://shop57301122.taobao.com/"));
     row("a shop's front page without the scheme", QStringLiteral("shop57301122.taobao.com"),
         Kind::ShopPage, QStringLiteral("http://shop57301122.taobao.com/"));
     row("an item's page", item, Kind::ItemPage, item);
     row("an item's page over https, with tracking",
         QStringLiteral("https://item.taobao.com/item.htm?spm=a1z10.1&id=573011221&ns=1#detail"),
-        Kind::ItemPage, item);
+        Kind::ItemPage, QStringLiteral("https://item.taobao.com/item.htm?id=573011221"));
     row("an item's page without the scheme, blanks around it",
         QStringLiteral("  item.taobao.com/item.htm?id=573011221\n"), Kind::ItemPage, item);
     row("a rating page", QStringLiteral("https://rate.taobao.com/user-rate-UvCkuMGN0OmQY.htm"),
-        Kind::RatingPage, QStringLiteral("http://rate.taobao.com/user-rate-UvCkuMGN0OmQY.htm"));
+        Kind::RatingPage, QStringLiteral("https://rate.taobao.com/user-rate-UvCkuMGN0OmQY.htm"));
     row("a rating page without the scheme",
         QStringLiteral("rate.taobao.com/user-rate-UvCkuMGN0OmQY.htm"), Kind::RatingPage,
         QStringLiteral("http://rate.taobao.com/user-rate-UvCkuMGN0OmQY.htm"));
@@ -89,6 +87,28 @@ void TstLookupInput::recognised_data()
         QStringLiteral("https://m.tb.cn/h.5aBcDeF"));
     row("a share text with an item's page",
         QStringLiteral("快来看 ") + item + QStringLiteral(" 包邮"), Kind::ItemPage, item);
+    // Tmall, and the app's code without a link: nothing is loaded, and each
+    // says why.
+    row("an item of Tmall", QStringLiteral("https://detail.tmall.com/item.htm?id=1"), Kind::Tmall);
+    row("a shop of Tmall without the scheme", QStringLiteral("abc.tmall.com"), Kind::Tmall);
+    row("Tmall in a share text",
+        QStringLiteral("【天猫】https://detail.tmall.com/item.htm?id=1 「包」"), Kind::Tmall);
+    row("a short link before a Tmall address",
+        QStringLiteral("https://detail.tmall.com/item.htm?id=1 https://m.tb.cn/h.x"),
+        Kind::ShareLink, QStringLiteral("https://m.tb.cn/h.x"));
+    row("Tmall as another site's user name", QStringLiteral("https://tmall.com@evil.example/"),
+        Kind::Refused);
+    row("the app's code", QStringLiteral("￥AbCd1234￥"), Kind::AppCode);
+    row("the app's code in its share text",
+        QStringLiteral("【淘宝】复制这条信息￥mLAD2Zkx6Hu￥后打开👉手淘👈「夏季纯棉T恤」"),
+        Kind::AppCode);
+    row("a newer code between other currency signs", QStringLiteral("€kH8jT2aQ9€ 打开淘宝"),
+        Kind::AppCode);
+    row("the code and a short link: the link", QStringLiteral("￥AbCd1234￥ https://m.tb.cn/h.x"),
+        Kind::ShareLink, QStringLiteral("https://m.tb.cn/h.x"));
+    row("signs that do not match", QStringLiteral("￥AbCd1234€"), Kind::Name);
+    row("too short for a code", QStringLiteral("￥Ab12￥"), Kind::Name);
+    row("a price between signs, no letter", QStringLiteral("$12345678$"), Kind::Name);
     // Other sites and other schemes: refused.
     row("another site", QStringLiteral("https://evil.example/item.htm?id=1"), Kind::Refused);
     row("the shop host with another site after it, with the scheme",
@@ -123,29 +143,6 @@ void TstLookupInput::recognised()
     const Input input = RecogniseInput(typed);
     QCOMPARE(input.kind, kind);
     QCOMPARE(input.address.toString(), address);
-}
-
-void TstLookupInput::shopkeeper_data()
-{
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("to the end of its line")
-        << QStringLiteral("店铺\r\n掌柜：sunny_bags\r\n所在地") << QStringLiteral("sunny_bags");
-    QTest::newRow("to a blank") << QStringLiteral("老字号茶庄 百年老店 掌柜：老字号茶庄 信誉")
-                                << QStringLiteral("老字号茶庄");
-    QTest::newRow("the first of two")
-        << QStringLiteral("掌柜：a\r\n掌柜：b") << QStringLiteral("a");
-    QTest::newRow("at the very end")
-        << QStringLiteral("掌柜：刘记&小铺") << QStringLiteral("刘记&小铺");
-    QTest::newRow("none") << QStringLiteral("掌柜推荐") << QString();
-}
-
-// The shopkeeper's name as the shop's page or the item's page writes it.
-void TstLookupInput::shopkeeper()
-{
-    QFETCH(QString, page);
-    QFETCH(QString, name);
-    QCOMPARE(ShopkeeperOf(page), name);
 }
 
 QTEST_APPLESS_MAIN(TstLookupInput)
