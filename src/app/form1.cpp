@@ -191,6 +191,7 @@ void Form1::clearFacts()
     ui->Text10->setToolTip(QString());
     ui->Text10->setAccessibleDescription(m_adviceDescription);
     ui->Text12->clear();
+    m_judgedShop = JudgedShop();
 }
 
 ShopFacts Form1::readFacts() const
@@ -255,13 +256,15 @@ bool Form1::askToPassWall()
 
 void Form1::judge()
 {
+    m_judgedShop = m_lookup->judgedShop();
     m_judgement.Command13_Click();
 }
 
 void Form1::showAdvice(const Evaluation::Outcome &outcome)
 {
     const QString &advice = outcome.advice;
-    const QString why = Evaluation::ExplainScore(outcome).join(u'\n');
+    // First whose shop it is, then what each of its facts weighed.
+    const QString why = (m_judgedShop.describe() + Evaluation::ExplainScore(outcome)).join(u'\n');
     ui->Text10->setPlainText(advice);
     ui->Text10->setToolTip(why);
     ui->Text10->setAccessibleDescription(why);

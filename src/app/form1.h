@@ -80,6 +80,9 @@ private:
     // The advice box's description for a screen reader while it holds no
     // score; a score brings its explanation instead.
     QString m_adviceDescription;
+    // Whose shop the advice is about: the shop the lookup read, as the
+    // advice is given.
+    JudgedShop m_judgedShop;
 
     bool m_activated = false;
     bool m_painted = false;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Reading the shop facts from its rating page into the window's fields, then
 // ending the lookup and judging the shop.
+#include "linktests.h"
 #include "lookupwindow.h"
 #include "ratingpage.h"
 #include "shoplookup.h"
@@ -17,6 +18,15 @@ void ShopLookup::ExtractShopFacts(const DocumentSnapshot &document)
     const RatingPage::Slice slice = RatingPage::SliceRatings(m_list1->stringList());
     m_list2->setStringList(slice.items);
     m_list1->setStringList(RatingPage::DropLeading(slice.items, 6));
+    // A lookup that started at the rating page learns there whose shop it
+    // is: the marketplace names its keeper and links its front page.
+    if (m_shopkeeper.isEmpty())
+        m_shopkeeper = Lookup::ShopkeeperOf(document.bodyText);
+    for (qsizetype i = 0; m_shopPage.isEmpty() && i < document.linkHrefs.size(); ++i) {
+        const QUrl link = Lookup::LinkTarget(document.address, document.linkHrefs[i]);
+        if (Lookup::IsShopFrontLink(link))
+            m_shopPage = Lookup::ShopFrontAddress(link);
+    }
     m_window->showFacts(RatingPage::ReadShopFacts(m_ratePageText, document.anchorTexts));
 
     // The lookup ends, and the shop is judged on what was read.

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// Starting a lookup from the shopkeeper name in the name box.
+// Starting a lookup from what the name box holds: a shopkeeper's name, which
+// is searched for, or a link of the marketplace, whose page is the first
+// step. What is neither the marketplace's nor a name is refused, and nothing
+// is loaded for it.
 #include "linktests.h"
 #include "lookupinput.h"
 #include "lookupwindow.h"
@@ -32,6 +35,7 @@ void ShopLookup::txtTB_KeyPress(qint16 &keyAscii)
 
 void ShopLookup::cmdTBCX_Click()
 {
+    using Kind = Lookup::Input::Kind;
     // Blanks and dots count as a name here; they are only cleaned away below.
     if (m_window->shopName().isEmpty()) {
         m_window->showError(Messages::kNoName);
@@ -39,10 +43,14 @@ void ShopLookup::cmdTBCX_Click()
     }
     // An address is recognised before the name is cleaned, which would make
     // a meaningless name of it. Another site's, or another program's, is
-    // never loaded.
+    // never loaded, nor is anything for the app's code or for Tmall.
     const Lookup::Input input = Lookup::RecogniseInput(m_window->shopName());
-    if (input.kind == Lookup::Input::Kind::Refused) {
-        m_window->showError(Messages::kNotMarketplace);
+    const QString refused = input.kind == Kind::Refused   ? Messages::kNotMarketplace
+                            : input.kind == Kind::AppCode ? Messages::kAppCode
+                            : input.kind == Kind::Tmall   ? Messages::kTmall
+                                                          : QString();
+    if (!refused.isEmpty()) {
+        m_window->showError(refused);
         return;
     }
     m_list1->setStringList({});
@@ -50,41 +58,41 @@ void ShopLookup::cmdTBCX_Click()
     m_window->clearFacts();
     m_ratePageUrl.clear();
     m_shopkeeper.clear();
+    m_shopPage.clear();
+    m_hunt.reset();
     switch (input.kind) {
-    case Lookup::Input::Kind::ShopPage:
-        startAt(Stage::ShopPage, input.address);
+    case Kind::ShopPage:
+        startAt(Stage::ShopPage, input.address, Messages::kOpeningShop);
         return;
-    case Lookup::Input::Kind::ItemPage:
-        startAt(Stage::ItemPage, input.address);
+    case Kind::ItemPage:
+        startAt(Stage::ItemPage, input.address, Messages::kOpeningItem);
         return;
-    case Lookup::Input::Kind::RatingPage:
-        startAt(Stage::RatingPage, input.address);
+    case Kind::RatingPage:
+        startAt(Stage::RatingPage, input.address, Messages::kFetching);
         return;
-    case Lookup::Input::Kind::ShareLink:
-        startAt(Stage::ShareLink, input.address);
+    case Kind::ShareLink:
+        startAt(Stage::ShareLink, input.address, Messages::kOpeningShare);
         return;
-    case Lookup::Input::Kind::Name:
-    case Lookup::Input::Kind::Refused:
+    case Kind::Name:
+    case Kind::Refused:
+    case Kind::AppCode:
+    case Kind::Tmall:
         break;
     }
     // The box shows what is searched for.
     m_window->setShopName(Lookup::CleanShopName(m_window->shopName()));
     m_window->lockInputs();
-    armNavigation(Lookup::SearchAddress(m_window->shopName()), Messages::kSearching);
+    go({Stage::SearchResults, Lookup::SearchAddress(m_window->shopName()), Messages::kSearching});
 }
 
 // The name box keeps the link as it was pasted. The lookup stands at the
 // page the link names; a shop's page and a rating page are pages the lookup
 // has followed, as if it had come from the search.
-void ShopLookup::startAt(Stage stage, const QUrl &address)
+void ShopLookup::startAt(Stage stage, const QUrl &address, const QString &status)
 {
     m_window->showNameFromItsStart();
     m_window->lockInputs();
-    m_lookupStage = stage;
     if (stage == Stage::ShopPage || stage == Stage::RatingPage)
         m_ratePageUrl = address.toString();
-    armNavigation(address, stage == Stage::ShopPage     ? Messages::kOpeningShop
-                           : stage == Stage::RatingPage ? Messages::kFetching
-                           : stage == Stage::ItemPage   ? Messages::kOpeningItem
-                                                        : Messages::kOpeningShare);
+    go({stage, address, status});
 }

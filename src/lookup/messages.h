@@ -27,6 +27,20 @@ inline const QString kItemGone =
 inline const QString kNotMarketplace = QStringLiteral(
     "这不是淘宝网的链接，本软件只打开淘宝网的页面！请粘贴淘宝的宝贝链接、店铺链接或分享文字，"
     "或输入旺旺名。");
+// A link that cannot lead to the one shop it is about: an item's page that
+// does not say who sells the item, a seller whose shop cannot be found, the
+// app's code without a link, a page of Tmall.
+inline const QString kSellerUnknown =
+    QStringLiteral("无法从该宝贝页面确定是哪家店铺在卖这件宝贝，为免鉴定错店铺，本软件不作鉴定。"
+                   "请输入卖家店铺的旺旺名！");
+inline const QString kSellerNotFound =
+    QStringLiteral("找不到该宝贝卖家“%1”的店铺，无法鉴定。请确认卖家的旺旺名后再查询！");
+inline const QString kAppCode =
+    QStringLiteral("这是淘宝App的淘口令，只能在手机淘宝App里打开，本软件无法用它查询。"
+                   "请在App里点“分享”，再点“复制链接”，把链接粘贴到这里；或输入店铺的旺旺名！");
+inline const QString kTmall = QStringLiteral(
+    "本软件不支持天猫（tmall.com）的宝贝和店铺，只能鉴定淘宝网的店铺。请粘贴淘宝网的链接，"
+    "或输入旺旺名！");
 inline const QString kEngineMissing =
     QStringLiteral("本软件的浏览器组件缺失或无法加载，无法查询店铺，请重新安装本软件！");
 // The marketplace wants the person to sign in, or to prove that it is a

@@ -92,26 +92,24 @@ void TstCommands::ratePageButtonFollowsTheLookups()
     QCOMPARE(m_catcher.opened.size(), 1);
 }
 
+// The rating page that was read goes to the desktop's browser as it was
+// followed. (A link of another scheme is never followed, so never held:
+// tst_linktests' marketplaceRatingLink.)
 void TstCommands::onlyWebPagesReachTheShell_data()
 {
     QTest::addColumn<QString>("link");
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("http") << kRate << true;
-    QTest::newRow("https") << "https://rate.taobao.com/user-rate-1.htm" << true;
-    QTest::newRow("file") << "file:///etc/passwd?rate.taobao.com/user-rate" << false;
-    QTest::newRow("javascript") << "javascript:alert('rate.taobao.com/user-rate')" << false;
-    QTest::newRow("custom scheme") << "tbopen://rate.taobao.com/user-rate" << false;
+    QTest::newRow("http") << kRate;
+    QTest::newRow("https") << "https://rate.taobao.com/user-rate-1.htm";
 }
 
 void TstCommands::onlyWebPagesReachTheShell()
 {
     QFETCH(QString, link);
-    QFETCH(bool, opened);
     WindowFixture w;
     lookup(w, link);
     QCOMPARE(w.form.lookup().ratePageUrl(), link);
     w.form.cmdTBURL_Click();
-    QCOMPARE(m_catcher.opened.size(), opened ? 1 : 0);
+    QCOMPARE(m_catcher.opened, QList<QUrl>{QUrl(link)});
     QVERIFY(!w.button("cmdTBURL")->isEnabled());
 }
 

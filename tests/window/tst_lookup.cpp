@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+Q_DECLARE_METATYPE(DocumentSnapshot)
+
 namespace {
 
 const QString kShop = QStringLiteral("http://shop123.taobao.com/");
@@ -33,8 +35,9 @@ DocumentSnapshot resultsPage()
 
 DocumentSnapshot shopPage()
 {
-    return page(QStringLiteral("店铺首页"), {"http://item.taobao.com/item.htm?id=1", kRate,
-                                             "http://rate.taobao.com/user-rate-zzz"});
+    return page(
+        QStringLiteral("店铺首页\r\n掌柜：sunny_bags"),
+        {"http://item.taobao.com/item.htm?id=1", kRate, "http://rate.taobao.com/user-rate-zzz"});
 }
 
 // What the window shows of ratingPage(), as WindowFixture::facts() joins it.
@@ -45,12 +48,13 @@ const QString kRatingPageFacts = QStringLiteral("12345|12000|4|2005|P");
 DocumentSnapshot ratingPage()
 {
     const QString body = QStringLiteral(
-        "信用评价\r\n卖家信用: 12345\r\n虚拟商品交易：0\r\n开店时间：2005-06-01\r\n"
+        "信用评价\r\n掌柜：sunny_bags\r\n卖家信用: "
+        "12345\r\n虚拟商品交易：0\r\n开店时间：2005-06-01\r\n"
         "无违规行为\r\n该会员遵守淘宝用户行为管理规则良好\r\n近30天无退款纠纷\r\n近30天无投诉\r\n"
         "卖家已提交保证金，加入消费者保障服务");
     const QStringList anchors =
         QStringLiteral("首页 关闭 a b c d e 12000 30 4 来自买家的评价").split(u' ');
-    return page(body, {}, anchors);
+    return page(body, {kShop}, anchors);
 }
 
 // The first pages of the lookup started in w come in: the search results,
@@ -338,8 +342,6 @@ void TstLookup::endingsWithoutFacts_data()
         << 2 << at(ratingPage(), QStringLiteral("http://www.taobao.com/")) << kUnread;
 }
 
-Q_DECLARE_METATYPE(DocumentSnapshot)
-
 void TstLookup::endingsWithoutFacts()
 {
     QFETCH(int, stage);
@@ -412,7 +414,8 @@ void TstLookup::slowPagesAreWaitedFor()
 
 namespace {
 
-// The address each step asks for, and a page the step can use.
+// The address each step of a name's lookup asks for, and a page the step
+// can use.
 const QUrl kSearch(QStringLiteral("http://shopsearch.taobao.com/browse/"
                                   "shop_search.htm?q=abc&title=title&nick=nick&tab=3&s=0"));
 const QList<QUrl> kStepAddresses = {kSearch, QUrl(kShop), QUrl(kRate)};
@@ -426,39 +429,78 @@ DocumentSnapshot usablePage(int stage)
 const QString kLogInAddress = QStringLiteral("http://login.taobao.com/member/login.jhtml"
                                              "?redirectURL=http%3A%2F%2Fshopsearch.taobao.com%2F");
 
+const QString kItem = QStringLiteral("http://item.taobao.com/item.htm?id=12311");
+const QString kShare = QStringLiteral("https://m.tb.cn/h.5aBcDeF?tk=XyZ12");
+
+// An item's page: the shop's other pages first, then its front page.
+DocumentSnapshot itemPage()
+{
+    return at(page(QStringLiteral("春季新款\r\n掌柜：sunny_bags"),
+                   {"http://shop123.taobao.com/search.htm", "http://www.taobao.com/", kShop,
+                    "http://shop999.taobao.com/"}),
+              kItem);
+}
+
+// Pages of a walk, in the order they come.
+using Pages = QList<DocumentSnapshot>;
+
 } // namespace
 
 void TstLookup::wallIsPassed_data()
 {
-    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Pages>("before"); // the pages before the wall
     QTest::addColumn<DocumentSnapshot>("wall");
     QTest::addColumn<DocumentSnapshot>("passedOn"); // what the window shows once it is passed
+    QTest::addColumn<QUrl>("again");                // where the step is taken again
+    QTest::addColumn<QString>("status");            // and what the status line says meanwhile
+    QTest::addColumn<Pages>("after");               // the pages from there on to the rating page
     const DocumentSnapshot home = at(
         page(QStringLiteral("淘宝网首页"), {"http://www.taobao.com/x"}), "http://www.taobao.com/");
     DocumentSnapshot logInFrame = at(page(QStringLiteral("店铺")), kShop);
     logInFrame.frameAddresses = {"http://ad.example/", "http://login.taobao.com/mini.htm"};
-    QTest::newRow("sent to the log-in host at the search, sent back")
-        << 0 << at(logInPage(), kLogInAddress) << usablePage(0);
-    QTest::newRow("asked to sign in to see more at the search, then the home page")
-        << 0 << at(page(QStringLiteral("请登录后查看更多店铺")), kSearch.toString()) << home;
-    QTest::newRow("a slider in the shop page's place")
-        << 1 << at(page(QStringLiteral("亲，请拖动下方滑块完成验证")), kShop) << usablePage(1);
-    QTest::newRow("a log-in box of the log-in host in a frame of the shop page")
-        << 1 << logInFrame << usablePage(1);
-    QTest::newRow("the marketplace's check page at the rating step")
-        << 2
-        << at(page(QStringLiteral("通过验证以确保正常访问")),
-              "http://rate.taobao.com//_____tmd_____/punish?x5secdata=1")
-        << usablePage(2);
-    QTest::newRow("a log-in form in the rating page's place")
-        << 2 << at(logInPage(), kRate) << usablePage(2);
-    QTest::newRow("a code to type at the rating step, then a page of the shop that is none")
-        << 2 << at(page(QStringLiteral("请输入验证码")), kRate) << usablePage(1);
+    const auto fromName = [&](const char *name, int stage, const DocumentSnapshot &wall,
+                              const DocumentSnapshot &passedOn) {
+        Pages before, after;
+        for (int i = 0; i < 3; ++i)
+            (i < stage ? before : after) << usablePage(i);
+        QTest::newRow(name) << "abc" << before << wall << passedOn << kStepAddresses[stage]
+                            << (stage == 2 ? kFetching : kSearching) << after;
+    };
+    fromName("sent to the log-in host at the search, sent back", 0, at(logInPage(), kLogInAddress),
+             usablePage(0));
+    fromName("asked to sign in to see more at the search, then the home page", 0,
+             at(page(QStringLiteral("请登录后查看更多店铺")), kSearch.toString()), home);
+    fromName("a slider in the shop page's place", 1,
+             at(page(QStringLiteral("亲，请拖动下方滑块完成验证")), kShop), usablePage(1));
+    fromName("a log-in box of the log-in host in a frame of the shop page", 1, logInFrame,
+             usablePage(1));
+    fromName("the marketplace's check page at the rating step", 2,
+             at(page(QStringLiteral("通过验证以确保正常访问")),
+                "http://rate.taobao.com//_____tmd_____/punish?x5secdata=1"),
+             usablePage(2));
+    fromName("a log-in form in the rating page's place", 2, at(logInPage(), kRate), usablePage(2));
+    fromName("a code to type at the rating step, then a page of the shop that is none", 2,
+             at(page(QStringLiteral("请输入验证码")), kRate), usablePage(1));
     // The rating page passes, although a review quotes a wall.
     DocumentSnapshot quoting = usablePage(2);
     quoting.bodyText += QStringLiteral("\r\n好评：登录后要输入验证码，拖动滑块");
-    QTest::newRow("sent on to a rating page that quotes a wall")
-        << 2 << at(logInPage(), kRate) << quoting;
+    fromName("sent on to a rating page that quotes a wall", 2, at(logInPage(), kRate), quoting);
+
+    // From a link: the item's page, the page a short link lands on, and a
+    // shop the item's page links; each taken again where it stood.
+    QTest::newRow("a log-in form in the item page's place")
+        << kItem << Pages() << at(logInPage(), kItem) << itemPage() << QUrl(kItem) << kOpeningItem
+        << Pages{itemPage(), shopPage(), ratingPage()};
+    QTest::newRow("a short link landed on an item's page that asks to sign in")
+        << kShare << Pages() << at(logInPage(), kItem) << itemPage() << QUrl(kItem) << kOpeningItem
+        << Pages{itemPage(), shopPage(), ratingPage()};
+    QTest::newRow("a short link landed on a shop's page with a slider")
+        << kShare << Pages() << at(page(QStringLiteral("请按住滑块，拖动到最右边")), kShop)
+        << usablePage(1) << QUrl(kShop) << kOpeningShop << Pages{shopPage(), ratingPage()};
+    QTest::newRow("a slider in the place of a shop the item's page links")
+        << kItem << Pages{itemPage()} << at(page(QStringLiteral("请按住滑块，拖动到最右边")), kShop)
+        << usablePage(1) << QUrl(kShop) << kOpeningShop << Pages{shopPage(), ratingPage()};
 }
 
 // A wall at any step is offered to the person, who passes it in the
@@ -467,37 +509,43 @@ void TstLookup::wallIsPassed_data()
 // stopped, to the facts of the shop.
 void TstLookup::wallIsPassed()
 {
-    QFETCH(int, stage);
+    QFETCH(QString, typed);
+    QFETCH(Pages, before);
     QFETCH(DocumentSnapshot, wall);
     QFETCH(DocumentSnapshot, passedOn);
+    QFETCH(QUrl, again);
+    QFETCH(QString, status);
+    QFETCH(Pages, after);
     WindowFixture w;
-    w.startLookup(QStringLiteral("abc"));
-    reachRatingPage(w, stage);
+    w.startLookup(typed);
+    for (const DocumentSnapshot &p : before)
+        w.browser.finish(p);
+    const qsizetype sent = w.browser.navigations.size();
     w.browser.finish(wall);
     QCOMPARE(w.wallQuestions, 1);
     QCOMPARE(w.signIn.opened, QList<QUrl>{wall.address});
     QVERIFY(w.signIn.isOpen);
     QCOMPARE(w.status(), kPassingWall);
     QVERIFY(!w.button("cmdTBCX")->isEnabled());
-    QVERIFY(!w.form.lookup().navigationArmed());
+    QCOMPARE(w.form.lookup().waiting(), ShopLookup::Waiting::Person);
     // Pages of the wall, or of another site, keep the window open.
     w.signIn.show(wall);
     w.signIn.show(at(page(QStringLiteral("其他")), "http://www.example.com/"));
     QVERIFY(w.signIn.isOpen);
-    QCOMPARE(w.browser.navigations.size(), stage + 1);
+    QCOMPARE(w.browser.navigations.size(), sent);
 
     w.signIn.show(passedOn);
     QVERIFY(!w.signIn.isOpen);
-    QCOMPARE(w.browser.navigations.size(), stage + 2);
-    QCOMPARE(w.browser.navigations.last(), kStepAddresses[stage]);
-    QCOMPARE(w.status(), stage == 2 ? kFetching : kSearching);
-    QVERIFY(w.form.lookup().navigationArmed());
+    QCOMPARE(w.browser.navigations.size(), sent + 1);
+    QCOMPARE(w.browser.navigations.last(), again);
+    QCOMPARE(w.status(), status);
+    QCOMPARE(w.form.lookup().waiting(), ShopLookup::Waiting::Page);
     // The window reports no more once it has closed.
     w.signIn.show(wall);
     QCOMPARE(w.wallQuestions, 1);
 
-    for (int next = stage; next <= 2; ++next)
-        w.browser.finish(usablePage(next));
+    for (const DocumentSnapshot &p : after)
+        w.browser.finish(p);
     QCOMPARE(w.facts(), kRatingPageFacts);
     QCOMPARE(w.stillLookingUp(), QString());
     QVERIFY(w.boxes.isEmpty());
@@ -552,16 +600,25 @@ void TstLookup::wallIsNotPassed()
 
 namespace {
 
-const QString kItem = QStringLiteral("http://item.taobao.com/item.htm?id=12311");
-const QString kShare = QStringLiteral("https://m.tb.cn/h.5aBcDeF?tk=XyZ12");
+const QString kSearchSeller = QStringLiteral("http://shopsearch.taobao.com/browse/"
+                                             "shop_search.htm?q=sunny_bags&title=title&nick=nick"
+                                             "&tab=3&s=0");
+const QString kOtherShop = QStringLiteral("https://shop999.taobao.com/");
 
-// An item's page: the shop's other pages first, then its front page.
-DocumentSnapshot itemPage()
+// The front page of another shop than the item's seller's.
+DocumentSnapshot otherShopPage()
 {
-    return at(page(QStringLiteral("春季新款\r\n掌柜：sunny_bags"),
-                   {"http://shop123.taobao.com/search.htm", "http://www.taobao.com/", kShop,
-                    "http://shop999.taobao.com/"}),
-              kItem);
+    return at(page(QStringLiteral("推荐店铺\r\n掌柜：other_shop"), {kRate}), kOtherShop);
+}
+
+// The item's page, from its address over https, with links.
+DocumentSnapshot itemPageLinking(const QStringList &links, const QString &text = QString())
+{
+    return at(page(text.isEmpty() ? QStringLiteral("春季新款\r\n掌柜：sunny_bags\r\n店铺名片 "
+                                                   "掌柜：sunny_bags")
+                                  : text,
+                   links),
+              QStringLiteral("https://item.taobao.com/item.htm?id=12311"));
 }
 
 } // namespace
@@ -569,43 +626,81 @@ DocumentSnapshot itemPage()
 void TstLookup::fromALink_data()
 {
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("status");                // as the lookup starts
-    QTest::addColumn<QList<DocumentSnapshot>>("pages"); // the pages before the rating page
-    QTest::addColumn<QStringList>("navigations");       // where the browser was sent, in order
+    QTest::addColumn<QString>("status");          // as the lookup starts
+    QTest::addColumn<Pages>("pages");             // the pages before the rating page
+    QTest::addColumn<QStringList>("navigations"); // where the browser was sent, in order
+    QTest::addColumn<QString>("shopPage");        // the shop's front page the lookup judged
     const auto shareText = QStringLiteral("【淘宝】%1 「夏季纯棉T恤」点击链接直接打开").arg(kShare);
-    QTest::newRow("a rating page: read as the last step is")
-        << QStringLiteral("rate.taobao.com/user-rate-abc.htm") << kFetching
-        << QList<DocumentSnapshot>() << QStringList{kRate};
-    QTest::newRow("a shop's front page: followed to its rating page")
+    const QString itemHttps = QStringLiteral("https://item.taobao.com/item.htm?id=12311");
+    const QString shopHttps = QStringLiteral("https://shop123.taobao.com/");
+    QTest::newRow("a rating page: read as the last step is, its shop as it links it")
+        << QStringLiteral("rate.taobao.com/user-rate-abc.htm") << kFetching << Pages()
+        << QStringList{kRate} << kShop;
+    QTest::newRow("a shop's front page over https: followed to its rating page")
         << QStringLiteral("https://shop123.taobao.com/index.htm") << kOpeningShop
-        << QList<DocumentSnapshot>{shopPage()} << QStringList{kShop, kRate};
-    QTest::newRow("an item's page: its shop's front page, the first of that shape")
+        << Pages{shopPage()} << QStringList{shopHttps, kRate} << shopHttps;
+    QTest::newRow("an item's page: its seller's shop, the first front page it links")
         << QStringLiteral("https://item.taobao.com/item.htm?spm=1&id=12311") << kOpeningItem
-        << QList<DocumentSnapshot>{itemPage(), shopPage()} << QStringList{kItem, kShop, kRate};
+        << Pages{itemPage(), shopPage()} << QStringList{itemHttps, kShop, kRate} << kShop;
     QTest::newRow("a share text: the short link, redirected to an item's page")
-        << shareText << kOpeningShare << QList<DocumentSnapshot>{itemPage(), shopPage()}
-        << QStringList{kShare, kShop, kRate};
+        << shareText << kOpeningShare << Pages{itemPage(), shopPage()}
+        << QStringList{kShare, kShop, kRate} << kShop;
     QTest::newRow("a share text: the short link, redirected to a shop's page")
         << shareText << kOpeningShare
-        << QList<DocumentSnapshot>{at(shopPage(),
-                                      QStringLiteral("https://shop123.taobao.com/?a=1"))}
-        << QStringList{kShare, kRate};
+        << Pages{at(shopPage(), QStringLiteral("https://shop123.taobao.com/?a=1"))}
+        << QStringList{kShare, kRate} << shopHttps;
     QTest::newRow("a short link that stays on its host, linking on to the item")
         << kShare << kOpeningShare
-        << QList<DocumentSnapshot>{at(page(QStringLiteral("正在打开"), {kItem}), kShare),
-                                   itemPage(), shopPage()}
-        << QStringList{kShare, kItem, kShop, kRate};
+        << Pages{at(page(QStringLiteral("正在打开"), {kItem}), kShare), itemPage(), shopPage()}
+        << QStringList{kShare, kItem, kShop, kRate} << kShop;
+
+    // The seller's shop, and no other: today's link forms, and the shops an
+    // item's page links besides the seller's.
+    QTest::newRow("today's forms: protocol-relative, with a query, without the slash")
+        << itemHttps << kOpeningItem
+        << Pages{itemPageLinking({"//shop123.taobao.com?spm=a1z10.1-c-s.0.0.5d3b"}),
+                 at(shopPage(), shopHttps)}
+        << QStringList{itemHttps, shopHttps, kRate} << shopHttps;
+    QTest::newRow("a shop recommended above the seller's own is passed over")
+        << itemHttps << kOpeningItem
+        << Pages{itemPageLinking({"//shop999.taobao.com?spm=a1z10.tuijian",
+                                  "//shop123.taobao.com?spm=a1z10.seller",
+                                  "//shop999.taobao.com/?spm=again"}),
+                 otherShopPage(), at(shopPage(), shopHttps)}
+        << QStringList{itemHttps, kOtherShop, shopHttps, kRate} << shopHttps;
+    QTest::newRow("a shop's page that names no keeper is passed over")
+        << itemHttps << kOpeningItem
+        << Pages{itemPageLinking({kOtherShop, kShop}), at(page(QStringLiteral("店铺")), kOtherShop),
+                 shopPage()}
+        << QStringList{itemHttps, kOtherShop, kShop, kRate} << kShop;
+    QTest::newRow("look-alikes of the seller's description are not followed")
+        << itemHttps << kOpeningItem
+        << Pages{itemPageLinking({"http://shop1.evil.example/.taobao.com/",
+                                  "http://shop1@evil.example/x.taobao.com/",
+                                  "//shop1.taobao.com.evil.example/", kShop}),
+                 shopPage()}
+        << QStringList{itemHttps, kShop, kRate} << kShop;
+    QTest::newRow("no shop it links is the seller's: the seller's name searched for")
+        << itemHttps << kOpeningItem
+        << Pages{itemPageLinking({kOtherShop}), otherShopPage(), resultsPage(), shopPage()}
+        << QStringList{itemHttps, kOtherShop, kSearchSeller, kShop, kRate} << kShop;
+    QTest::newRow("it links no shop: the seller's name searched for")
+        << itemHttps << kOpeningItem
+        << Pages{itemPageLinking({"http://www.taobao.com/"}), resultsPage(), shopPage()}
+        << QStringList{itemHttps, kSearchSeller, kShop, kRate} << kShop;
 }
 
 // A lookup from a link starts at the page it names and walks on from there
-// to the rating page; the name box keeps what was pasted, and the rating
-// page is the one 看详细结果... opens.
+// to the rating page of the one shop it is about: an item's seller's, which
+// the pages name. The name box keeps what was pasted, the rating page is the
+// one 看详细结果... opens, and the advice says whose shop it judged.
 void TstLookup::fromALink()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, status);
-    QFETCH(QList<DocumentSnapshot>, pages);
+    QFETCH(Pages, pages);
     QFETCH(QStringList, navigations);
+    QFETCH(QString, shopPage);
     WindowFixture w;
     w.startLookup(pasted);
     QCOMPARE(w.status(), status);
@@ -623,53 +718,81 @@ void TstLookup::fromALink()
     QCOMPARE(w.line("txtTB")->text(), pasted);
     QCOMPARE(w.stillLookingUp(), QString());
     QVERIFY(w.boxes.isEmpty());
+    const QStringList whose = {QStringLiteral("鉴定的店铺：掌柜 sunny_bags"),
+                               QStringLiteral("店铺首页：") + shopPage,
+                               QStringLiteral("信用评价页：") + kRate};
+    QCOMPARE(w.get<QPlainTextEdit>("Text10")->accessibleDescription().split(u'\n').mid(0, 3),
+             whose);
 }
 
 void TstLookup::linkEndings_data()
 {
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<DocumentSnapshot>("first"); // the first page that comes, if any
+    QTest::addColumn<Pages>("pages"); // the pages that come, in order
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("walls");
-    const DocumentSnapshot none;
-    QTest::newRow("another site: refused, nothing loaded")
-        << QStringLiteral("https://shop1.taobao.com.evil.example/") << none << kNotMarketplace << 0;
-    QTest::newRow("another program's address: refused")
-        << QStringLiteral("javascript:alert(1)") << none << kNotMarketplace << 0;
-    QTest::newRow("an item off the shelf, its shop still linked")
-        << kItem << at(page(QStringLiteral("此宝贝已下架"), {kShop}), kItem) << kItemGone << 0;
-    QTest::newRow("an item's page without a shop link")
-        << kItem << at(page(QStringLiteral("宝贝"), {"http://www.taobao.com/"}), kItem) << kItemGone
-        << 0;
-    QTest::newRow("an item's page that failed to load") << kItem << failedPage() << kUnread << 0;
-    QTest::newRow("a wall at the item's page, not passed")
-        << kItem << at(logInPage(), QStringLiteral("https://login.taobao.com/member/login.jhtml"))
-        << QString() << 1;
-    QTest::newRow("a short link that leads nowhere of the marketplace's")
-        << kShare
-        << at(page(QStringLiteral("链接已失效")), QStringLiteral("http://www.taobao.com/"))
-        << kUnread << 0;
-    QTest::newRow("a wall behind a short link, not passed")
-        << kShare << at(logInPage(), QStringLiteral("http://login.taobao.com/member/login.jhtml"))
-        << QString() << 1;
+    const QString itemHttps = QStringLiteral("https://item.taobao.com/item.htm?id=12311");
+    const auto row = [](const char *name, const QString &pasted, const Pages &pages,
+                        const QString &box,
+                        int walls = 0) { QTest::newRow(name) << pasted << pages << box << walls; };
+    row("another site: refused, nothing loaded",
+        QStringLiteral("https://shop1.taobao.com.evil.example/"), {}, kNotMarketplace);
+    row("another program's address: refused", QStringLiteral("javascript:alert(1)"), {},
+        kNotMarketplace);
+    row("the app's code alone: nothing loaded",
+        QStringLiteral("【淘宝】￥AbCd1234￥ 「夏季纯棉T恤」"), {},
+        Expected::text("messages", "appCode"));
+    row("a Tmall address: nothing loaded", QStringLiteral("https://detail.tmall.com/item.htm?id=1"),
+        {}, Expected::text("messages", "tmall"));
+    row("an item off the shelf, its shop still linked", kItem,
+        {at(page(QStringLiteral("此宝贝已下架\r\n掌柜：sunny_bags"), {kShop}), kItem)}, kItemGone);
+    row("an item's page that names no seller, a shop linked", itemHttps,
+        {itemPageLinking({kShop}, QStringLiteral("春季新款"))},
+        Expected::text("messages", "sellerUnknown"));
+    row("an item's page that names two sellers", itemHttps,
+        {itemPageLinking({kShop}, QStringLiteral("掌柜：sunny_bags\r\n掌柜：other_shop"))},
+        Expected::text("messages", "sellerUnknown"));
+    row("an item that has moved to Tmall", kItem,
+        {at(page(QStringLiteral("天猫\r\n掌柜：sunny_bags")),
+            QStringLiteral("https://detail.tmall.com/item.htm?id=12311"))},
+        Expected::text("messages", "tmall"));
+    row("the seller's shop is nowhere to be found", itemHttps,
+        {itemPageLinking({kOtherShop}), otherShopPage(), page(QStringLiteral("没有找到"))},
+        Expected::text("messages", "sellerNotFound").arg(QStringLiteral("sunny_bags")));
+    DocumentSnapshot othersRating = ratingPage();
+    othersRating.bodyText.replace(QStringLiteral("掌柜：sunny_bags"),
+                                  QStringLiteral("掌柜：other_shop"));
+    row("the seller's shop page links another shopkeeper's rating page", itemHttps,
+        {itemPageLinking({kShop}), shopPage(), othersRating}, kUnread);
+    row("an item's page that failed to load", kItem, {failedPage()}, kUnread);
+    row("a wall at the item's page, not passed", kItem,
+        {at(logInPage(), QStringLiteral("https://login.taobao.com/member/login.jhtml"))}, QString(),
+        1);
+    row("a short link that leads nowhere of the marketplace's", kShare,
+        {at(page(QStringLiteral("链接已失效")), QStringLiteral("http://www.taobao.com/"))},
+        kUnread);
+    row("a wall behind a short link, not passed", kShare,
+        {at(logInPage(), QStringLiteral("http://login.taobao.com/member/login.jhtml"))}, QString(),
+        1);
 }
 
 // How a lookup from a link ends without facts: refused before anything is
-// loaded, an item that is gone (its own message, not the name's), a page
-// that could not be read, or a wall.
+// loaded, an item that is gone or whose seller cannot be told or found
+// (each its own message, not the name's), a page that could not be read,
+// or a wall.
 void TstLookup::linkEndings()
 {
     QFETCH(QString, pasted);
-    QFETCH(DocumentSnapshot, first);
+    QFETCH(Pages, pages);
     QFETCH(QString, box);
     QFETCH(int, walls);
     WindowFixture w;
     w.passWalls = false;
     w.setFacts("1", "2", "3", "2005", "P");
     w.startLookup(pasted);
-    if (first.hasDocument || first.loadFailed)
-        w.browser.finish(first);
-    else
+    for (const DocumentSnapshot &p : pages)
+        w.browser.finish(p);
+    if (pages.isEmpty())
         QVERIFY(w.browser.navigations.isEmpty());
     QCOMPARE(w.boxes, box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(w.wallQuestions, walls);
@@ -862,17 +985,22 @@ void TstLookup::adviceExplained_data()
 {
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("why"); // empty: no explanation, the box's own description
-    // What each fact of ratingPage() weighed.
+    // Whose shop it is, the one a name's lookup walked to.
+    const QString whose = QStringLiteral("鉴定的店铺：掌柜 sunny_bags\n"
+                                         "店铺首页：http://shop123.taobao.com/\n"
+                                         "信用评价页：http://rate.taobao.com/user-rate-abc.htm\n");
+    // Then what each fact of ratingPage() weighed.
     const QString ratingPageWhy =
-        QStringLiteral("起始分 100（已加入消费者保障服务）\n"
-                       "近期差评数 4（不少于 3，少于 30）：-3\n"
-                       "近期好评数 12000（不少于 10000，少于 50000）：+14\n"
-                       "卖家信用 12345（不少于 10000，少于 100000）：+20\n"
-                       "注册时间 2005（2005 年）：+16\n"
-                       "合计 147，按 0 至 100 计为 100");
+        whose + QStringLiteral("起始分 100（已加入消费者保障服务）\n"
+                               "近期差评数 4（不少于 3，少于 30）：-3\n"
+                               "近期好评数 12000（不少于 10000，少于 50000）：+14\n"
+                               "卖家信用 12345（不少于 10000，少于 100000）：+20\n"
+                               "注册时间 2005（2005 年）：+16\n"
+                               "合计 147，按 0 至 100 计为 100");
     QTest::newRow("scored") << "facts" << ratingPageWhy;
     QTest::newRow("uncertified") << "uncertified"
-                                 << QStringLiteral("开店时间未知，该店铺未认证，未计算评分");
+                                 << whose +
+                                        QStringLiteral("开店时间未知，该店铺未认证，未计算评分");
     QTest::newRow("a fact missing") << "missing" << QString();
     QTest::newRow("evaluated again with a fact gone keeps the last") << "again" << ratingPageWhy;
 }
