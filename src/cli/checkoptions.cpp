@@ -118,6 +118,16 @@ QString InputProblem(const QString &input)
                               "shop, a rating page, or a short link of its app); nothing of it "
                               "is loaded")
             .arg(shown(input));
+    case Lookup::Input::Kind::AppCode:
+        return QStringLiteral("\"%1\" holds only a code of the marketplace's app (淘口令), which "
+                              "opens in the app alone; give the item's link (分享, then 复制链接) "
+                              "or the shop's 旺旺名")
+            .arg(shown(input));
+    case Lookup::Input::Kind::Tmall:
+        return QStringLiteral("\"%1\" is an address of Tmall (tmall.com), whose shops and items "
+                              "Lumora does not judge; give a link of the Taobao marketplace or the "
+                              "shop's 旺旺名")
+            .arg(shown(input));
     case Lookup::Input::Kind::Name:
         break;
     default:
@@ -168,8 +178,10 @@ QString Usage()
         "  --version    show the version and end\n"
         "\n"
         "Exit status: 0 when every input was read, 1 when one was not found, could not\n"
-        "be read, led to an item that is gone or stayed behind a wall, 2 when the command\n"
-        "line is wrong or --sign-in has no desktop.\n"
+        "be read, led to an item that is gone or whose seller cannot be told, led to\n"
+        "Tmall or stayed behind a wall, 2 when the command line is wrong (an input that\n"
+        "is no name and no link of the marketplace: another site, Tmall, the app's code\n"
+        "alone) or --sign-in has no desktop.\n"
         "See lumora(1) for the fields of --json.\n");
 }
 

@@ -23,6 +23,10 @@ QString OutcomeName(Result::Outcome outcome)
         return QStringLiteral("wall");
     case Result::Outcome::ItemGone:
         return QStringLiteral("item-gone");
+    case Result::Outcome::SellerUnknown:
+        return QStringLiteral("seller-unknown");
+    case Result::Outcome::Tmall:
+        return QStringLiteral("tmall");
     case Result::Outcome::Unread:
         break;
     }
@@ -59,8 +63,10 @@ QString Text(const Result &r)
     }
     lines << QStringLiteral("旺旺名 (name): ") + r.name
           << QStringLiteral("结果 (outcome): ") + OutcomeName(r.outcome);
-    if (r.read())
-        lines << FactLines(r.facts);
+    if (r.read()) {
+        lines << QStringLiteral("店铺首页 (shop): ") + r.shop
+              << QStringLiteral("信用评价页 (ratingPage): ") + r.ratingPage << FactLines(r.facts);
+    }
     if (!r.advice.isEmpty())
         lines << QStringLiteral("专家建议 (advice): ") + r.advice;
     if (!r.message.isEmpty())
@@ -96,9 +102,11 @@ QByteArray JsonLine(const Result &r)
                      {QStringLiteral("complaintDisputes"), f.complaintDisputes},
                      {QStringLiteral("penalties"), f.penalties},
                  });
+        o.insert(QStringLiteral("shop"), r.shop.isEmpty() ? QJsonValue::Null : QJsonValue(r.shop));
         o.insert(QStringLiteral("ratingPage"), r.ratingPage);
     } else {
         o.insert(QStringLiteral("facts"), QJsonValue::Null);
+        o.insert(QStringLiteral("shop"), QJsonValue::Null);
         o.insert(QStringLiteral("ratingPage"), QJsonValue::Null);
     }
     o.insert(QStringLiteral("score"),

@@ -13,18 +13,32 @@
 namespace CheckReport {
 
 struct Result {
-    enum class Outcome { Scored, Uncertified, MissingFact, NotFound, Unread, Wall, ItemGone };
+    enum class Outcome {
+        Scored,
+        Uncertified,
+        MissingFact,
+        NotFound,
+        Unread,
+        Wall,
+        ItemGone,
+        SellerUnknown,
+        Tmall,
+    };
     QString input; // as given: a name, an address, a share text
     // The shopkeeper's name (旺旺名): the name given, or for a link the name
     // that the shop's pages wrote; empty when they wrote none.
     QString name;
     Outcome outcome = Outcome::Unread;
-    ShopFacts facts;    // as read; only when the rating page was read
-    int score = -1;     // 0..100, only when scored
-    QString advice;     // when scored or uncertified
-    QStringList why;    // what each fact weighed, one rule a line, when scored or uncertified
-    QString message;    // the window's message when no advice was given
-    QString ratingPage; // the rating page that was read
+    ShopFacts facts; // as read; only when the rating page was read
+    int score = -1;  // 0..100, only when scored
+    QString advice;  // when scored or uncertified
+    QStringList why; // what each fact weighed, one rule a line, when scored or uncertified
+    QString message; // the window's message when no advice was given
+    // Whose shop was judged: its front page, and the rating page that was
+    // read; only when the rating page was read, and the front page only when
+    // the pages named it.
+    QString shop;
+    QString ratingPage;
 
     bool read() const
     {
@@ -34,7 +48,7 @@ struct Result {
 };
 
 // The outcome's name in the JSON: "scored", "uncertified", "missing-fact",
-// "not-found", "unread", "wall" or "item-gone".
+// "not-found", "unread", "wall", "item-gone", "seller-unknown" or "tmall".
 QString OutcomeName(Result::Outcome outcome);
 
 // The nine facts, one a line, as the window labels them.

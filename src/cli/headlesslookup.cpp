@@ -32,6 +32,7 @@ void HeadlessLookup::clearFacts()
 void HeadlessLookup::showFacts(const ShopFacts &facts)
 {
     m_result.facts = facts;
+    m_result.shop = m_lookup.shopPage();
     m_result.ratingPage = m_lookup.ratePageUrl();
 }
 
@@ -60,7 +61,14 @@ void HeadlessLookup::lookupEnded(ShopLookup::Ending ending)
             m_result.outcome = Outcome::MissingFact;
         break;
     case ShopLookup::Ending::NotFound:
+    case ShopLookup::Ending::SellerNotFound:
         m_result.outcome = Outcome::NotFound;
+        break;
+    case ShopLookup::Ending::SellerUnknown:
+        m_result.outcome = Outcome::SellerUnknown;
+        break;
+    case ShopLookup::Ending::Tmall:
+        m_result.outcome = Outcome::Tmall;
         break;
     case ShopLookup::Ending::Wall:
         m_result.outcome = Outcome::Wall;

@@ -33,6 +33,7 @@ Result result(const QString &input, const QString &name, Outcome outcome,
     if (!r.read())
         return r;
     r.facts = facts;
+    r.shop = QStringLiteral("https://shop61820035.taobao.com/");
     r.ratingPage = QStringLiteral("http://rate.taobao.com/user-rate-UvGv0MmcbMmNY.htm");
     const Evaluation::Outcome judged = Evaluation::EvaluateShop(facts);
     r.score = judged.kind == Evaluation::Outcome::Scored ? judged.score : -1;
@@ -62,7 +63,10 @@ void TstCheckReport::report_data()
         "\"facts\":{\"complaintDisputes\":false,\"consumerProtection\":true,\"penalties\":false,"
         "\"recentBadRatings\":\"45\",\"recentGoodRatings\":\"2,345\",\"refundDisputes\":false,"
         "\"registeredOn\":\"2007\",\"sellerCredit\":\"3456\",\"violations\":false}");
-    const QString factLines = QStringLiteral("卖家信用 (sellerCredit):        3456\n"
+    const QString factLines = QStringLiteral("店铺首页 (shop): https://shop61820035.taobao.com/\n"
+                                             "信用评价页 (ratingPage): "
+                                             "http://rate.taobao.com/user-rate-UvGv0MmcbMmNY.htm\n"
+                                             "卖家信用 (sellerCredit):        3456\n"
                                              "近期好评数 (recentGoodRatings): 2,345\n"
                                              "近期差评数 (recentBadRatings):  45\n"
                                              "注册时间 (registeredOn):        2007\n"
@@ -83,7 +87,7 @@ void TstCheckReport::report_data()
         QStringLiteral("{\"advice\":\"%1\",\"breakdown\":[\"%2\"],%3,\"input\":\"%4\","
                        "\"message\":null,\"name\":\"sunny_bags\",\"outcome\":\"scored\","
                        "\"ratingPage\":\"http://rate.taobao.com/user-rate-UvGv0MmcbMmNY.htm\","
-                       "\"score\":90}\n")
+                       "\"score\":90,\"shop\":\"https://shop61820035.taobao.com/\"}\n")
             .arg(advice, why.join(QStringLiteral("\",\"")), facts);
     const QString scoredText = factLines + QStringLiteral("专家建议 (advice): ") + advice +
                                QStringLiteral("\n评分依据 (why this score):\n    ") +
@@ -111,12 +115,14 @@ void TstCheckReport::report_data()
                "\"开店时间未知，该店铺未认证，"
                "未计算评分\"],%1,\"input\":\"月光小店\",\"message\":null,\"name\":\"月光小店\","
                "\"outcome\":\"uncertified\",\"ratingPage\":\"http://rate.taobao.com/"
-               "user-rate-UvGv0MmcbMmNY.htm\",\"score\":null}\n")
+               "user-rate-UvGv0MmcbMmNY.htm\",\"score\":null,"
+               "\"shop\":\"https://shop61820035.taobao.com/\"}\n")
                .arg(QString(facts).replace(QStringLiteral("\"2007\""), QStringLiteral("\"未知\"")))
         << QString();
     const QString none = QStringLiteral("{\"advice\":null,\"breakdown\":[],\"facts\":null,"
                                         "\"input\":\"%1\",\"message\":\"%2\",\"name\":%3,"
-                                        "\"outcome\":\"%4\",\"ratingPage\":null,\"score\":null}\n");
+                                        "\"outcome\":\"%4\",\"ratingPage\":null,\"score\":null,"
+                                        "\"shop\":null}\n");
     QTest::newRow("not found")
         << result(QStringLiteral("不存在的掌柜"), QStringLiteral("不存在的掌柜"), Outcome::NotFound,
                   {}, Expected::kNotFound)
@@ -142,16 +148,39 @@ void TstCheckReport::report_data()
                     Expected::text("messages", "itemGone"), QStringLiteral("null"),
                     QStringLiteral("item-gone"))
         << QString();
+    const QString sellerUnknown = Expected::text("messages", "sellerUnknown");
+    QTest::newRow("an item whose seller cannot be told")
+        << result(QStringLiteral("https://item.taobao.com/item.htm?id=1"), QString(),
+                  Outcome::SellerUnknown, {}, sellerUnknown)
+        << none.arg(QStringLiteral("https://item.taobao.com/item.htm?id=1"), sellerUnknown,
+                    QStringLiteral("null"), QStringLiteral("seller-unknown"))
+        << QStringLiteral("输入 (input): https://item.taobao.com/item.htm?id=1\n旺旺名 (name): \n"
+                          "结果 (outcome): seller-unknown\n提示 (message): ") +
+               sellerUnknown + u'\n';
+    // Each flag on its own line: a complaint and no refund dispute.
+    ShopFacts complaintOnly = kSunnyBags;
+    complaintOnly.complaintDisputes = true;
+    const Result complained = result(QStringLiteral("sunny_bags"), QStringLiteral("sunny_bags"),
+                                     Outcome::Scored, complaintOnly);
+    QTest::newRow("a complaint, no refund dispute")
+        << complained << QString()
+        << QStringLiteral("旺旺名 (name): sunny_bags\n结果 (outcome): scored\n") +
+               QString(factLines).replace(QStringLiteral("投诉纠纷 (complaintDisputes):   no"),
+                                          QStringLiteral("投诉纠纷 (complaintDisputes):   yes")) +
+               QStringLiteral("专家建议 (advice): ") + complained.advice +
+               QStringLiteral("\n评分依据 (why this score):\n    ") +
+               complained.why.join(QStringLiteral("\n    ")) + u'\n';
 }
 
 // A check's report of one input, as JSON Lines and as text with the window's
-// labels; a text left empty here is not compared.
+// labels; a form left empty here is not compared.
 void TstCheckReport::report()
 {
     QFETCH(Result, result);
     QFETCH(QString, json);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromUtf8(JsonLine(result)), json);
+    if (!json.isEmpty())
+        QCOMPARE(QString::fromUtf8(JsonLine(result)), json);
     QVERIFY(QJsonDocument::fromJson(JsonLine(result)).isObject());
     if (!text.isEmpty())
         QCOMPARE(Text(result), text);
