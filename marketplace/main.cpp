@@ -101,14 +101,20 @@ int main(int argc, char *argv[])
     // page needs a session; standard output says the port alone.
     std::fprintf(stderr, "sample account: %s, password %s\n", Pages::kAccount, Pages::kPassword);
     // Something to paste instead of a name: the first shop's first item, as
-    // the marketplace's app shares it and as its address.
+    // the marketplace's app shares it and as a browser shows its address
+    // today; and a share text of only the app's code, which no lookup opens.
     const SampleShop first = Marketplace::sampleShops().value(0);
     if (!first.itemIds().isEmpty()) {
         const QString item = first.itemIds().constFirst();
         std::fprintf(stderr, "sample share text: %s\n", qUtf8Printable(first.shareText(item)));
         std::fprintf(stderr, "sample item address: %s\n",
-                     qUtf8Printable(SampleShop::itemUrl(item)));
+                     qUtf8Printable(SampleShop::itemUrlToday(item)));
+        std::fprintf(stderr, "sample share text with only the app's code: %s\n",
+                     qUtf8Printable(first.codeShareText(item)));
     }
+    // The key of the https pages, for a browser to trust (and no other):
+    // --ignore-certificate-errors-spki-list=PIN.
+    std::fprintf(stderr, "tls pin: %s\n", qPrintable(Marketplace::tlsPin()));
     std::fflush(stdout);
     return app.exec();
 }

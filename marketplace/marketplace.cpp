@@ -191,6 +191,11 @@ void Marketplace::clearQueries()
     m_requests.clear();
 }
 
+QString Marketplace::tlsPin()
+{
+    return TlsIdentity::get().pin();
+}
+
 QList<SampleShop> Marketplace::sampleShops()
 {
     static const QList<SampleShop> shops = [] {
@@ -337,8 +342,12 @@ HttpResponse Marketplace::serveItem(const HttpRequest &request) const
     if (index < 0 || !m_shops[index].itemIds().contains(id))
         return HttpResponse::notFound();
     const SampleShop &shop = m_shops[index];
+    const SampleShop::Item item = shop.item(id);
+    if (item.kind == SampleShop::ItemKind::Gone)
+        return HttpResponse::html(Pages::toGbk(Pages::itemGone(id)));
+    const int recommended = m_byNick.value(item.recommends, -1);
     return HttpResponse::html(
-        Pages::toGbk(shop.goneItem == id ? Pages::itemGone(id) : Pages::itemPage(shop, id)));
+        Pages::toGbk(Pages::itemPage(shop, id, recommended < 0 ? nullptr : &m_shops[recommended])));
 }
 
 // A short link leads on to its item's page, the visit's tracking added.

@@ -64,6 +64,12 @@ public:
     QStringList requests() const { return m_requests; }
     void clearQueries();
 
+    // The public key of the https pages' certificate as a browser pins it
+    // (SHA-256 of its SubjectPublicKeyInfo, base64); empty when there is no
+    // https. A browser started with --ignore-certificate-errors-spki-list=PIN
+    // trusts these pages, and no others it would not trust anyway.
+    static QString tlsPin();
+
     static QList<SampleShop> sampleShops();
     // The sample shop of that nick; an empty one when there is none.
     static SampleShop sampleShop(const QString &nick);

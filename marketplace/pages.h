@@ -28,9 +28,11 @@ QString logIn(const QString &redirect, const QString &error = QString());
 QString sliderCheck(const QString &url);
 // The marketplace's home page.
 QString home();
-// An item's page, which links to its shop; or, when the item is gone, the
-// page that says it is off the shelf.
-QString itemPage(const SampleShop &shop, const QString &itemId);
+// An item's page, in the marketplace's form of today (SampleShop::ItemKind),
+// which links to its shop, and above it to recommended, if any; or, when the
+// item is gone, the page that says it is off the shelf.
+QString itemPage(const SampleShop &shop, const QString &itemId,
+                 const SampleShop *recommended = nullptr);
 QString itemGone(const QString &itemId);
 // The small advertisement page that other pages show in an iframe.
 QString advert(const QString &host);

@@ -82,22 +82,47 @@ QString SampleShop::ratingUrl() const
     return QStringLiteral("http://rate.taobao.com/user-rate-%1.htm").arg(rate.key);
 }
 
+QString SampleShop::ratingLink() const
+{
+    return QStringLiteral("//rate.taobao.com/user-rate-%1.htm").arg(rate.key);
+}
+
 QStringList SampleShop::itemIds() const
 {
-    if (shopId.isEmpty())
-        return {};
-    return {shopId + QStringLiteral("11"), shopId + QStringLiteral("12")};
+    QStringList ids;
+    for (const Item &i : items)
+        ids << i.id;
+    return ids;
+}
+
+SampleShop::Item SampleShop::item(const QString &itemId) const
+{
+    for (const Item &i : items) {
+        if (i.id == itemId)
+            return i;
+    }
+    return {};
 }
 
 QString SampleShop::itemTitle(const QString &itemId) const
 {
-    return itemId.endsWith(u"11") ? QStringLiteral("春季新款 手工真皮")
-                                  : QStringLiteral("限时特价 买二送一");
+    static const QStringList titles = {
+        QStringLiteral("春季新款 手工真皮"), QStringLiteral("限时特价 买二送一"),
+        QStringLiteral("店长推荐 正品保证"), QStringLiteral("经典款 百搭")};
+    const int n = itemId.right(2).toInt();
+    return titles.value(qMax(0, n - 11) % titles.size());
 }
 
 QString SampleShop::itemUrl(const QString &itemId)
 {
     return QStringLiteral("http://item.taobao.com/item.htm?id=") + itemId;
+}
+
+QString SampleShop::itemUrlToday(const QString &itemId)
+{
+    return QStringLiteral("https://item.taobao.com/item.htm?spm=a230r.1.14.16.6d1f3c2e&id=%1"
+                          "&ns=1&abbucket=7#detail")
+        .arg(itemId);
 }
 
 // The code is the item's id in base 36, after "h.", as short as the real ones.
@@ -118,6 +143,17 @@ QString SampleShop::shareText(const QString &itemId) const
     return QStringLiteral("【淘宝】%1?tk=%2 「%3」点击链接直接打开 或者 淘宝搜索直接打开")
         .arg(shareUrl(itemId), QString::number(itemId.toULongLong() % 97, 16).toUpper(),
              itemTitle(itemId));
+}
+
+// The app's code: eleven letters and digits made of the item's id, between
+// two yuan signs.
+QString SampleShop::codeShareText(const QString &itemId) const
+{
+    QString code = QString::number(itemId.toULongLong() * 100003963ULL + 1234567, 36);
+    for (qsizetype i = 0; i < code.size(); i += 2)
+        code[i] = code[i].toUpper();
+    return QStringLiteral("【淘宝】复制这条信息￥%1￥后打开👉手机淘宝👈「%2」")
+        .arg(code.left(11), itemTitle(itemId));
 }
 
 QList<SampleShop> SampleShop::parse(const QByteArray &json)
@@ -141,9 +177,30 @@ QList<SampleShop> SampleShop::parse(const QByteArray &json)
         shop.shopName = o.value(QLatin1String("shopName")).toString(shop.nick);
         shop.rate = ratingPageFrom(o.value(QLatin1String("rate")).toObject());
         shop.expect = expectationFrom(o.value(QLatin1String("expect")).toObject());
-        const QString gone = o.value(QLatin1String("goneItem")).toString();
-        if (!gone.isEmpty())
-            shop.goneItem = shop.shopId + gone;
+        shop.lookAlikes = o.value(QLatin1String("lookAlikes")).toBool();
+        if (!shop.shopId.isEmpty())
+            shop.items = {{shop.shopId + QStringLiteral("11"), ItemKind::Normal, QString()},
+                          {shop.shopId + QStringLiteral("12"), ItemKind::Normal, QString()}};
+        bool itemsRead = true;
+        for (const QJsonValue &entry : o.value(QLatin1String("items")).toArray()) {
+            const QJsonObject i = entry.toObject();
+            const QString id = shop.shopId + i.value(QLatin1String("id")).toString();
+            const QString kind = i.value(QLatin1String("kind")).toString();
+            Item item{id, ItemKind::Normal, i.value(QLatin1String("shop")).toString()};
+            if (kind == u"gone")
+                item.kind = ItemKind::Gone;
+            else if (kind == u"recommends" && !item.recommends.isEmpty())
+                item.kind = ItemKind::Recommends;
+            else if (kind == u"no-seller")
+                item.kind = ItemKind::NoSeller;
+            else
+                itemsRead = false;
+            const qsizetype at = shop.itemIds().indexOf(id);
+            if (at >= 0)
+                shop.items[at] = item;
+            else
+                shop.items << item;
+        }
         if (shop.nick.isEmpty() || !kindFromName(shop.kindName, &shop.kind)) {
             qWarning("sample shops: skipping entry with nick \"%s\" and kind \"%s\"",
                      qPrintable(shop.nick), qPrintable(shop.kindName));
@@ -155,6 +212,11 @@ QList<SampleShop> SampleShop::parse(const QByteArray &json)
         const bool needsId = shop.kind != Kind::NotFound;
         const bool needsKey = shop.kind != Kind::NotFound && shop.kind != Kind::NoShopLink &&
                               shop.kind != Kind::NoRateLink && shop.kind != Kind::Hang;
+        if (!itemsRead) {
+            qWarning("sample shops: skipping \"%s\": an item of an unknown kind",
+                     qPrintable(shop.nick));
+            continue;
+        }
         if ((needsId && !digits.match(shop.shopId).hasMatch()) ||
             (needsKey && shop.rate.key.isEmpty()) ||
             (!shop.rate.key.isEmpty() && !key.match(shop.rate.key).hasMatch())) {

@@ -75,20 +75,47 @@ struct SampleShop {
     SampleRatingPage rate;
     SampleExpectation expect;
 
-    // The item of the shop's two ("11", "12" after the shop id) that is off
-    // the shelf, if any; its page says so and no longer links to the shop.
-    QString goneItem;
+    // How an item's page is written. Every page is in the marketplace's
+    // form of today: its links to the shop protocol-relative, with a
+    // tracking query and without the final slash; the seller named in its
+    // header and in the shop's card.
+    enum class ItemKind {
+        Normal,
+        Gone,       // off the shelf: the page says so and no longer links the shop
+        Recommends, // another shop (recommends) is recommended above the seller's own
+        NoSeller,   // the page names no seller, and links the shop all the same
+    };
+    struct Item {
+        QString id;
+        ItemKind kind = ItemKind::Normal;
+        QString recommends; // the nick of the shop recommended
+    };
+    // The shop's items: "11" and "12" after the shop id, and the others the
+    // data file lists; each with a page on the item host and a short link.
+    QList<Item> items;
+    // The pages the seller writes (the front page, the items' descriptions)
+    // carry links that have the shape of the marketplace's and lead to
+    // another site, ahead of the true ones.
+    bool lookAlikes = false;
 
     QString shopUrl() const; // http://shop<id>.taobao.com/
     QString ratingUrl() const;
-    // The shop's items: their ids, each with a page on the item host and a
-    // short link of the share host that leads to it, and the text the
-    // marketplace's app shares of it.
+    // The rating link as the front page writes it: protocol-relative,
+    // //rate.taobao.com/user-rate-<key>.htm.
+    QString ratingLink() const;
+    // The ids of the shop's items, the item of an id (a Normal one with no
+    // id when there is none), its title, its page, the short link of the
+    // share host that leads to it, and the texts the marketplace's app
+    // shares of it: with the short link, and with only the app's code.
     QStringList itemIds() const;
+    Item item(const QString &itemId) const;
     QString itemTitle(const QString &itemId) const;
-    static QString itemUrl(const QString &itemId);  // http://item.taobao.com/item.htm?id=<id>
+    static QString itemUrl(const QString &itemId); // http://item.taobao.com/item.htm?id=<id>
+    // The page's address as a browser shows it today: https, with tracking.
+    static QString itemUrlToday(const QString &itemId);
     static QString shareUrl(const QString &itemId); // http://m.tb.cn/h.<code>
     QString shareText(const QString &itemId) const;
+    QString codeShareText(const QString &itemId) const;
     // The item id of a short link's code; empty when it names none.
     static QString itemOfShareCode(const QString &code);
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "tlsidentity.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslSocket>
@@ -47,6 +48,15 @@ TlsIdentity make()
 }
 
 } // namespace
+
+QString TlsIdentity::pin() const
+{
+    if (!isValid())
+        return QString();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(certificate.publicKey().toDer(), QCryptographicHash::Sha256)
+            .toBase64());
+}
 
 const TlsIdentity &TlsIdentity::get()
 {

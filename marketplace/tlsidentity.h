@@ -16,6 +16,10 @@ struct TlsIdentity {
     QString error; // why there is none; empty when certificate and key are usable
 
     bool isValid() const { return error.isEmpty(); }
+    // The certificate's public key as a browser pins it: the SHA-256 of its
+    // SubjectPublicKeyInfo, in base64. A browser started with
+    // --ignore-certificate-errors-spki-list=PIN trusts this identity alone.
+    QString pin() const;
 
     // The one identity of this process, made on first use.
     static const TlsIdentity &get();

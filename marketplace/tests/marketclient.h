@@ -6,12 +6,14 @@
 #pragma once
 
 #include "marketplace/marketplace.h"
+#include "marketplace/tlsidentity.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpSocket>
@@ -59,22 +61,37 @@ inline QStringList linkTexts(const QString &html)
     return out;
 }
 
-// The first link the client would follow from a search results page.
-inline QString shopLink(const QString &html)
+// The page's links, resolved against its address as a browser resolves
+// them, in document order.
+inline QList<QUrl> links(const QString &html, const QUrl &page)
 {
-    for (const QString &h : hrefs(html)) {
-        if (h.startsWith(QLatin1String("http://shop")) && h.size() > 11 && h.at(11).isDigit() &&
-            h.endsWith(QLatin1String(".taobao.com/")))
-            return h;
+    QList<QUrl> out;
+    for (const QString &h : hrefs(html))
+        out << page.resolved(QUrl(h));
+    return out;
+}
+
+// The first link of the page at page to a shop's front page, judged by its
+// parsed address (shop<digits>.taobao.com, the path "/" or none), as the
+// front page's own address; empty when there is none. On the search results
+// that is the link as written.
+inline QString shopLink(const QString &html, const QUrl &page = QUrl(QStringLiteral("http://x/")))
+{
+    static const QRegularExpression host(QStringLiteral("^shop[0-9]+\\.taobao\\.com$"));
+    for (const QUrl &link : links(html, page)) {
+        if (host.match(link.host()).hasMatch() && (link.path().isEmpty() || link.path() == u"/"))
+            return link.scheme() + QStringLiteral("://") + link.host() + u'/';
     }
     return {};
 }
 
-inline QString rateLink(const QString &html)
+// The first link of the page at page to a rating page, on a host of the
+// marketplace.
+inline QString rateLink(const QString &html, const QUrl &page = QUrl(QStringLiteral("http://x/")))
 {
-    for (const QString &h : hrefs(html)) {
-        if (h.contains(QLatin1String("rate.taobao.com/user-rate")))
-            return h;
+    for (const QUrl &link : links(html, page)) {
+        if (link.host().endsWith(u".taobao.com") && link.path().startsWith(u"/user-rate"))
+            return link.toString();
     }
     return {};
 }
@@ -108,6 +125,13 @@ public:
         request.setDecompressedSafetyCheckThreshold(-1);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArray("application/x-www-form-urlencoded"));
+        // The marketplace's https pages, with its own certificate, and none
+        // other's.
+        if (request.url().scheme() == u"https") {
+            QSslConfiguration tls = request.sslConfiguration();
+            tls.setCaCertificates({TlsIdentity::get().certificate});
+            request.setSslConfiguration(tls);
+        }
         QNetworkReply *reply = form.isNull() ? m_nam.get(request) : m_nam.post(request, form);
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!finished.wait(5000))

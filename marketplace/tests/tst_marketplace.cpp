@@ -142,7 +142,7 @@ void TestMarketplace::walkEveryShop()
     }
     const Page shopPage = get(front);
     QCOMPARE(shopPage.status, 200);
-    QString rating = rateLink(shopPage.text);
+    QString rating = rateLink(shopPage.text, QUrl(front));
     if (shop.kind == Kind::NoRateLink) {
         QCOMPARE(rating, QString());
         return;
@@ -192,29 +192,54 @@ void TestMarketplace::itemsAndShortLinks_data()
     walkEveryShop_data();
 }
 
-// Each shop's two items have a page that links to the shop's front page, the
-// first link of that shape, unless the item is off the shelf; the short link
-// of each leads to its page, with the share's tracking.
+// Each shop's items have a page in today's form, whose links to the shop are
+// protocol-relative, with a query and without the final slash; the seller
+// is named twice, unless the item names none; a recommended shop comes
+// first, look-alikes of another site ahead of the shop's own. An item off
+// the shelf says so and links no shop. The short link of each leads to its
+// page, with the share's tracking.
 void TestMarketplace::itemsAndShortLinks()
 {
     QFETCH(SampleShop, shop);
-    QCOMPARE(shop.itemIds().size(), shop.shopId.isEmpty() ? 0 : 2);
+    using ItemKind = SampleShop::ItemKind;
+    QCOMPARE(shop.itemIds().size() >= 2, !shop.shopId.isEmpty());
     for (const QString &id : shop.itemIds()) {
+        const SampleShop::Item kind = shop.item(id);
         const Page share = get(SampleShop::shareUrl(id));
         QCOMPARE(share.status, 302);
         QCOMPARE(share.location,
                  (SampleShop::itemUrl(id) + "&ut_sk=1.share&sourceType=item").toUtf8());
         QVERIFY(shop.shareText(id).contains(SampleShop::shareUrl(id) + u'?'));
-        const Page item = get(QString::fromUtf8(share.location));
+        QVERIFY(QRegularExpression(QStringLiteral("￥[A-Za-z0-9]{11}￥"))
+                    .match(shop.codeShareText(id))
+                    .hasMatch());
+        const QUrl address(QString::fromUtf8(share.location));
+        const Page item = get(address.toString());
         QCOMPARE(item.status, 200);
-        const bool gone = shop.goneItem == id;
+        const bool gone = kind.kind == ItemKind::Gone;
         QCOMPARE(item.text.contains(QStringLiteral("已下架")), gone);
-        QCOMPARE(shopLink(item.text), gone ? QString() : shop.shopUrl());
-        if (!gone)
-            QVERIFY(item.text.contains(QStringLiteral("掌柜：")));
+        const QString own = QStringLiteral("href=\"//shop%1.taobao.com?spm=").arg(shop.shopId);
+        QCOMPARE(item.text.contains(own), !gone);
+        const QString recommended = Marketplace::sampleShop(kind.recommends).shopUrl();
+        QCOMPARE(shopLink(item.text, address), gone ? QString()
+                                               : kind.kind == ItemKind::Recommends
+                                                   ? recommended
+                                                   : shop.shopUrl());
+        QCOMPARE(item.text.count(QStringLiteral("掌柜：")),
+                 gone || kind.kind == ItemKind::NoSeller ? 0 : 2);
+        const qsizetype lookAlike = item.text.indexOf(QStringLiteral("evil.example"));
+        QCOMPARE(lookAlike >= 0 && lookAlike < item.text.indexOf(own), shop.lookAlikes && !gone);
     }
     QCOMPARE(get(QStringLiteral("http://m.tb.cn/h.unknown")).status, 404);
     QCOMPARE(get(SampleShop::itemUrl(shop.shopId + QStringLiteral("99"))).status, 404);
+    if (shop.lookAlikes && !shop.rate.key.isEmpty()) {
+        // The seller's announcement on the front page: rating links of
+        // another site, ahead of the true one.
+        const QString front = get(shop.shopUrl()).text;
+        QVERIFY(hrefs(front).indexOf(
+                    QStringLiteral("http://evil.example/rate.taobao.com/user-rate-%1.htm")
+                        .arg(shop.rate.key)) < hrefs(front).indexOf(shop.ratingLink()));
+    }
 }
 
 Page TestMarketplace::logIn(const QString &redirect, const QString &account,
@@ -437,7 +462,7 @@ void TestMarketplace::delayedAnswersKeepTheirOrder()
         10000));
     const qsizetype rating = all.indexOf(gbk(QStringLiteral("卖家信用: ")));
     const qsizetype missing = all.indexOf("HTTP/1.1 404 ");
-    const qsizetype front = all.indexOf(shop.ratingUrl().toUtf8(), missing);
+    const qsizetype front = all.indexOf(shop.ratingLink().toUtf8(), missing);
     QVERIFY(rating > 0);
     QVERIFY(missing > rating);
     QVERIFY(front > missing);
@@ -454,7 +479,7 @@ void TestMarketplace::connectOpensHttpsTunnel_data()
                                  << QUrl(shop.ratingUrl()).path()
                                  << QStringLiteral("卖家信用: ") + shop.rate.credit;
     QTest::newRow("shop front") << QByteArray("shop") + shop.shopId.toLatin1() + ".taobao.com:443"
-                                << 200 << QStringLiteral("/") << shop.ratingUrl();
+                                << 200 << QStringLiteral("/") << shop.ratingLink();
     QTest::newRow("port 80 is no tunnel")
         << QByteArray("rate.taobao.com:80") << 405 << QString() << QString();
     QTest::newRow("no port") << QByteArray("rate.taobao.com") << 405 << QString() << QString();
