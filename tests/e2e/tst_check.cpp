@@ -106,6 +106,9 @@ void TstCheck::eachOutcome_data()
                                                               << "wall" << 1;
     QTest::newRow("an item that is gone") << "http://item.taobao.com/item.htm?id=6182003512"
                                           << "item-gone" << 1;
+    QTest::newRow("an item whose page names no seller")
+        << "http://item.taobao.com/item.htm?id=6900887613"
+        << "seller-unknown" << 1;
 }
 
 // Each outcome of the real program, and its exit status; looked up beside a
@@ -144,20 +147,32 @@ void TstCheck::namesFromStandardInput()
     QCOMPARE(m_market.queries(), names);
 }
 
-// Each sample shop's share text, item address, shop address and rating
-// address, one a line on standard input: each ends as the shop's name ends,
-// with the same facts and advice, and names the shopkeeper once a page of
-// the shop was read. (A shop whose front page never finishes is left out:
-// each of its links would wait the whole page limit.)
+// Each sample shop's share text, the address of each of its items, its shop
+// address and its rating address, one a line on standard input: each ends as
+// the shop's name ends, with the same facts, advice, shop and rating page,
+// and names the shopkeeper once a page of the shop was read; an item that
+// recommends another shop above the seller's own is its seller's all the
+// same. An item off the shelf, or whose page names no seller, ends so. No
+// link of another site that the sellers' pages carry is followed. (A shop
+// whose front page never finishes is left out: each of its links would wait
+// the whole page limit.)
 void TstCheck::linksOfEveryShop()
 {
+    using ItemKind = SampleShop::ItemKind;
     QStringList inputs;
-    QMap<QString, QString> nickOf; // each input's shop
+    QMap<QString, QString> nickOf;  // each input's shop
+    QMap<QString, QString> endedAs; // the outcome of an item that is not judged
     for (const SampleShop &shop : Marketplace::sampleShops()) {
         if (shop.shopId.isEmpty() || shop.kind == SampleShop::Kind::Hang)
             continue;
-        QStringList links = {shop.nick, shop.shareText(shop.itemIds().first()),
-                             SampleShop::itemUrl(shop.itemIds().first()), shop.shopUrl()};
+        QStringList links = {shop.nick, shop.shareText(shop.itemIds().first()), shop.shopUrl()};
+        for (const SampleShop::Item &item : shop.items) {
+            links << SampleShop::itemUrl(item.id);
+            if (item.kind == ItemKind::Gone)
+                endedAs.insert(links.last(), QStringLiteral("item-gone"));
+            else if (item.kind == ItemKind::NoSeller)
+                endedAs.insert(links.last(), QStringLiteral("seller-unknown"));
+        }
         if (!shop.rate.key.isEmpty())
             links << shop.ratingUrl();
         for (const QString &link : std::as_const(links))
@@ -178,6 +193,10 @@ void TstCheck::linksOfEveryShop()
     }
     for (QJsonObject o : std::as_const(results)) {
         const QString input = o[QStringLiteral("input")].toString();
+        if (endedAs.contains(input)) {
+            QCOMPARE(o[QStringLiteral("outcome")].toString(), endedAs.value(input));
+            continue;
+        }
         const QString nick = nickOf.value(input);
         QJsonObject byName = byNick.value(nick);
         const bool read = o[QStringLiteral("facts")].isObject();
@@ -193,6 +212,7 @@ void TstCheck::linksOfEveryShop()
                                 .arg(input, QString::fromUtf8(QJsonDocument(o).toJson()),
                                      QString::fromUtf8(QJsonDocument(byName).toJson()))));
     }
+    QCOMPARE(m_market.requests().filter(QStringLiteral("evil.example")), QStringList());
 }
 
 void TstCheck::badInput_data()
@@ -218,6 +238,17 @@ void TstCheck::badInput_data()
                                             << QByteArray() << "lumora: --json goes with --check";
     QTest::newRow("nothing but blank lines") << QStringList{check, QStringLiteral("-")}
                                              << QByteArray("\n\n") << "lumora: no name to look up";
+    QTest::newRow("the app's code alone")
+        << QStringList{check, QStringLiteral("【淘宝】￥AbCd1234￥「T恤」")} << QByteArray()
+        << QStringLiteral("lumora: \"【淘宝】￥AbCd1234￥「T恤」\" holds only a code of the "
+                          "marketplace's app (淘口令), which opens in the app alone; give the "
+                          "item's link (分享, then 复制链接) or the shop's 旺旺名");
+    QTest::newRow("a Tmall address")
+        << QStringList{check, QStringLiteral("https://detail.tmall.com/item.htm?id=1")}
+        << QByteArray()
+        << "lumora: \"https://detail.tmall.com/item.htm?id=1\" is an address of Tmall "
+           "(tmall.com), whose shops and items Lumora does not judge; give a link of the Taobao "
+           "marketplace or the shop's 旺旺名";
     QTest::newRow("--sign-in without a desktop")
         << QStringList{check, QStringLiteral("--sign-in"), "a"} << QByteArray()
         << "lumora: --sign-in opens a window, and there is no desktop to open it on (neither "

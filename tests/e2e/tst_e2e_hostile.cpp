@@ -95,7 +95,7 @@ void TstE2eHostile::hostilePage()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n   "))));
 
     // Whatever the rating link was, only a web page reaches the desktop: for
-    // the shop's own facts, its rating page.
+    // the shop's own facts, its rating page, over https where the link was.
     if (!o.read())
         return;
     const QStringList opened = m_program->openDetails();
@@ -104,7 +104,8 @@ void TstE2eHostile::hostilePage()
     const QString scheme = QUrl(address).scheme();
     QVERIFY2(scheme == u"http" || scheme == u"https", qPrintable(opened.first()));
     if (allowed.ownFacts())
-        QCOMPARE(address, shop.ratingUrl());
+        QCOMPARE(QString(address).replace(QStringLiteral("https:"), QStringLiteral("http:")),
+                 shop.ratingUrl());
     QTRY_VERIFY(!m_program->state()[QStringLiteral("details")].toBool());
 }
 

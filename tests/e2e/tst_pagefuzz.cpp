@@ -46,15 +46,15 @@ void TstPageFuzz::randomPage_data()
     const int first = onlyPage >= 0 ? onlyPage : firstPage;
     const int end = onlyPage >= 0 ? onlyPage + 1 : pages;
     for (int i = first; i < end; ++i)
-        QTest::newRow(qPrintable(
-            QStringLiteral("page %1: %2").arg(i).arg(PageFuzz::page(seed, i, 0).summary())))
+        QTest::newRow(
+            qPrintable(QStringLiteral("page %1: %2").arg(i).arg(PageFuzz::page(seed, i).summary())))
             << i;
 }
 
 void TstPageFuzz::randomPage()
 {
     QFETCH(int, index);
-    const PageFuzz::Page p = PageFuzz::page(seed, index, m_market.port());
+    const PageFuzz::Page p = PageFuzz::page(seed, index);
     QVERIFY2(m_program->ensureRunning(), qPrintable(m_program->trouble()));
     const Program::Mark start = m_program->mark();
 

@@ -101,6 +101,9 @@ void TstPrivacy::nothingIsLeft()
     // The folders the program may see, each under the name a report uses.
     Roots roots = given.roots();
     QProcessEnvironment env = given.programEnvironment(m_market.port());
+    // This browser does not trust the sample marketplace's certificate: it
+    // checks it on the https page, and refuses it.
+    env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
     // Without TMPDIR the program writes to /tmp: it gets a /tmp of its own, a
     // fresh folder mounted there in a mount namespace of its own.
     const bool privateTmp = folders != Named::All;

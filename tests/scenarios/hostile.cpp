@@ -191,11 +191,9 @@ HttpResponse hostilePage(Stage stage, const QString &id, const HttpRequest &requ
                              : id == u"filelink"
                                  ? QStringLiteral("file:///tmp/rate.taobao.com/user-rate-x.htm")
                                  : QStringLiteral("lumora-test://rate.taobao.com/user-rate-x.htm");
-        page.replace(made.ratingUrl(), link);
+        page.replace(made.ratingLink(), link);
     } else if (id == u"httpslink") {
-        QString secure = made.ratingUrl();
-        secure.replace(0, 4, QStringLiteral("https"));
-        page.replace(made.ratingUrl(), secure);
+        page.replace(made.ratingLink(), QStringLiteral("https:") + made.ratingLink());
     } else if (id == u"shoplinkpath") {
         page.replace(QStringLiteral("\"%1\"").arg(made.shopUrl()),
                      QStringLiteral("\"%1index.htm\"").arg(made.shopUrl()));
@@ -275,10 +273,10 @@ QList<Case> cases()
         {QStringLiteral("shoplinkpath"),
          QStringLiteral("a shop link with a path after its last /"),
          {{S::Search, unread}}},
-        // Through the marketplace's https tunnel, whose certificate no browser trusts.
+        // Through the marketplace's https tunnel: followed as its http form.
         {QStringLiteral("httpslink"),
          QStringLiteral("a rating link over https"),
-         {{S::ShopFront, unread}}},
+         {{S::ShopFront, facts}}},
     };
     return all;
 }

@@ -307,7 +307,7 @@ QString nick(quint32 seed, int index)
     return QStringLiteral("fuzz-%1-%2").arg(seed).arg(index);
 }
 
-Page page(quint32 seed, int index, quint16 port)
+Page page(quint32 seed, int index)
 {
     Generator g(seed, index);
     Page p;
@@ -323,11 +323,7 @@ Page page(quint32 seed, int index, quint16 port)
     for (int s = 0; s < 3; ++s)
         pages[s] = Hostile::benignPage(kStages[s], p.shop);
     if (p.secureRating)
-        pages[1].replace(p.shop.ratingUrl(),
-                         QStringLiteral("http://%1:%2/rate.taobao.com/user-rate-%3.htm")
-                             .arg(Sealed::kSecureRatingHost)
-                             .arg(port)
-                             .arg(p.shop.rate.key));
+        pages[1].replace(p.shop.ratingLink(), QStringLiteral("https:") + p.shop.ratingLink());
 
     // At most one answer of a page is replaced as a whole.
     if (g.chance(14)) {
@@ -399,13 +395,13 @@ Page page(quint32 seed, int index, quint16 port)
     return p;
 }
 
-bool serve(const HttpRequest &request, quint16 port, HttpResponse *response)
+bool serve(const HttpRequest &request, HttpResponse *response)
 {
     static const QRegularExpression nickPattern(QStringLiteral("^fuzz-(\\d+)-(\\d+)$"));
     static const QRegularExpression shopHost(
         QStringLiteral("^shop8-(\\d+)-(\\d+)\\.taobao\\.com$"));
     static const QRegularExpression ratePath(
-        QStringLiteral("^(/rate\\.taobao\\.com)?/user-rate-fuzz-(\\d+)-(\\d+)\\.htm$"));
+        QStringLiteral("^/user-rate-fuzz-(\\d+)-(\\d+)\\.htm$"));
 
     const QString host = request.url.host();
     const QString path = request.url.path();
@@ -429,19 +425,18 @@ bool serve(const HttpRequest &request, quint16 port, HttpResponse *response)
         if (path != u"/")
             return false;
     } else if (m = ratePath.match(path); m.hasMatch()) {
-        if (m.captured(1).isEmpty() ? host != u"rate.taobao.com"
-                                    : host != Sealed::kSecureRatingHost)
+        if (host != u"rate.taobao.com")
             return false;
         stage = 2;
     }
     if (!m.hasMatch())
         return false;
     bool ok = false;
-    const quint32 seed = m.captured(stage == 2 ? 2 : 1).toUInt(&ok);
-    const int index = m.captured(stage == 2 ? 3 : 2).toInt();
+    const quint32 seed = m.captured(1).toUInt(&ok);
+    const int index = m.captured(2).toInt();
     if (!ok)
         return false;
-    const Page p = page(seed, index, port);
+    const Page p = page(seed, index);
     const QString &html = stage == 0 ? p.search : stage == 1 ? p.front : p.rating;
     const QString &answer = p.answer[stage];
     const QByteArray gbk = Pages::toGbk(html);

@@ -33,7 +33,7 @@ struct Page {
     // A piece may keep a page from finishing, so the lookup may end at the
     // page limit.
     bool mayHang = false;
-    bool secureRating = false;     // the rating page on Sealed::kSecureRatingHost
+    bool secureRating = false;     // the rating page over https
     QStringList what[3];           // what went into the search, front and rating page
     QString search, front, rating; // the three pages' markup
     // A whole answer that replaces a page: "", "login401", "proxy407",
@@ -47,11 +47,10 @@ struct Page {
 
 QString nick(quint32 seed, int index);
 
-// The page for seed and index; port is the marketplace's own, for the
-// secure rating host.
-Page page(quint32 seed, int index, quint16 port);
+// The page for seed and index.
+Page page(quint32 seed, int index);
 
 // Whether the request belongs to a fuzzed walk; if so, answers it.
-bool serve(const HttpRequest &request, quint16 port, HttpResponse *response);
+bool serve(const HttpRequest &request, HttpResponse *response);
 
 } // namespace PageFuzz

@@ -19,9 +19,9 @@ ScenarioMarketplace::ScenarioMarketplace(QObject *parent) : Marketplace(parent)
         m_refusedPort = probe.serverPort();
     probe.close();
 
-    // What the pages say they have done, also on the secure rating pages' own
-    // host, which a secure page may fetch from.
-    addRoute(QStringLiteral("control\\.lumora\\.test|rate\\.localhost"), QStringLiteral("/mark"),
+    // What the pages say they have done, also on the rating host, which a
+    // secure rating page may fetch from.
+    addRoute(QStringLiteral("control\\.lumora\\.test|rate\\.taobao\\.com"), QStringLiteral("/mark"),
              [this](const HttpRequest &request, const QStringList &, HttpResponse *response) {
                  m_marks.append(request.url.query(QUrl::FullyDecoded));
                  response->status = 204;
@@ -39,8 +39,7 @@ ScenarioMarketplace::ScenarioMarketplace(QObject *parent) : Marketplace(parent)
     addRoute(QStringLiteral(".*"), QStringLiteral(".*"),
              [this](const HttpRequest &request, const QStringList &, HttpResponse *response) {
                  return Hostile::serve(request, m_refusedPort, response) ||
-                        Sealed::serve(request, port(), response) ||
-                        PageFuzz::serve(request, port(), response);
+                        Sealed::serve(request, response) || PageFuzz::serve(request, response);
              });
     setTunnelRule([this](const HttpRequest &request, HttpResponse *tunnel) {
         m_tunnels.append(request.url.authority());

@@ -281,24 +281,17 @@ for (;;) hoard.push(new Array(1 << 20).fill(hoard.length + 0.5));
 
 // The made-up shop's page at stage, with the case's piece in it where the
 // case puts one.
-QString pageOf(const Case &c, Stage stage, const SampleShop &made, quint16 port)
+QString pageOf(const Case &c, Stage stage, const SampleShop &made)
 {
     QString page = Hostile::benignPage(stage, made);
     if (c.stages.contains(stage))
         page = Hostile::atBodyStart(page, piece(c.id, made.shopUrl()));
-    if (c.needsAction && stage == S::ShopFront) {
-        page.replace(made.ratingUrl(),
-                     QStringLiteral("http://%1:%2/rate.taobao.com/user-rate-%3.htm")
-                         .arg(kSecureRatingHost)
-                         .arg(port)
-                         .arg(made.rate.key));
-    }
-    if (c.id == u"clientcert" && stage == S::ShopFront) {
-        QString secure = made.ratingUrl();
-        secure.replace(QStringLiteral("http://rate.taobao.com/"),
-                       QStringLiteral("https://%1/").arg(kCertificateHost));
-        page.replace(made.ratingUrl(), secure);
-    }
+    if (c.needsAction && stage == S::ShopFront)
+        page.replace(made.ratingLink(), QStringLiteral("https:") + made.ratingLink());
+    if (c.id == u"clientcert" && stage == S::ShopFront)
+        page.replace(made.ratingLink(), QStringLiteral("https:") + made.ratingLink())
+            .replace(QStringLiteral("https://rate.taobao.com/"),
+                     QStringLiteral("https://%1/").arg(kCertificateHost));
     return page;
 }
 
@@ -334,10 +327,10 @@ int caseIndex(const QString &caseId)
 }
 
 // The answer to the case's page at the stage where it stands.
-HttpResponse answer(const Case &c, Stage stage, const HttpRequest &request, quint16 port)
+HttpResponse answer(const Case &c, Stage stage, const HttpRequest &request)
 {
     const SampleShop made = shop(c.id);
-    const QString page = pageOf(c, stage, made, port);
+    const QString page = pageOf(c, stage, made);
     if (stage == S::ShopFront) {
         const QString download = QUrlQuery(request.url).queryItemValue(QStringLiteral("download"));
         if (!download.isEmpty())
@@ -576,12 +569,12 @@ HttpResponse compressedWithFiller(const QString &page, qsizetype fillerBytes)
     return r;
 }
 
-bool serve(const HttpRequest &request, quint16 port, HttpResponse *response)
+bool serve(const HttpRequest &request, HttpResponse *response)
 {
     static const QRegularExpression nickPattern(QStringLiteral("^sealed-([a-z0-9]+)$"));
     static const QRegularExpression shopHost(QStringLiteral("^shop7([0-9]{3})\\.taobao\\.com$"));
     static const QRegularExpression ratePath(
-        QStringLiteral("^(/rate\\.taobao\\.com)?/user-rate-sealed-([a-z0-9]+)\\.htm$"));
+        QStringLiteral("^/user-rate-sealed-([a-z0-9]+)\\.htm$"));
 
     const QString host = request.url.host();
     const QString path = request.url.path();
@@ -598,21 +591,19 @@ bool serve(const HttpRequest &request, quint16 port, HttpResponse *response)
         index = m.captured(1).toInt();
         at = S::ShopFront;
     } else if (const auto m = ratePath.match(path);
-               m.hasMatch() &&
-               (m.captured(1).isEmpty() ? host == u"rate.taobao.com" || host == kCertificateHost
-                                        : host == kSecureRatingHost)) {
-        if (m.captured(2) == u"decoy") {
+               m.hasMatch() && (host == u"rate.taobao.com" || host == kCertificateHost)) {
+        if (m.captured(1) == u"decoy") {
             *response = html(decoyPage());
             return true;
         }
-        index = caseIndex(m.captured(2));
+        index = caseIndex(m.captured(1));
         at = S::RatingPage;
     } else {
         return false;
     }
     if (index < 0 || index >= all.size())
         return false;
-    *response = answer(all[index], at, request, port);
+    *response = answer(all[index], at, request);
     return true;
 }
 

@@ -27,9 +27,9 @@ struct Case {
     QList<Stage> stages; // where the piece is
     Allowed ending;      // how the lookup may end
     // The engine lets the piece's requests through only on a secure page
-    // (and some only while a person acts on it): the rating page is on
-    // kSecureRatingHost, where it makes them as it loads, and again on a
-    // click or a key, which nobody gives the hidden page.
+    // (and some only while a person acts on it): the rating page is the
+    // marketplace's over https, where it makes them as it loads, and again
+    // on a click or a key, which nobody gives the hidden page.
     bool needsAction = false;
 };
 
@@ -42,13 +42,6 @@ SampleShop shop(const QString &caseId);
 
 // The host whose https tunnel asks for a client certificate.
 inline constexpr QStringView kCertificateHost = u"vip-rate.taobao.com";
-// The real marketplace serves its rating pages over https, so a page there
-// may ask for everything a secure page may ask for. The sample
-// marketplace's https cannot be trusted; a host under "localhost" is secure
-// to the engine as well, and the engine reaches it directly, not through
-// the proxy. Its rating page addresses hold the rating marker in their path:
-// http://rate.localhost:PORT/rate.taobao.com/user-rate-sealed-<case>.htm
-inline constexpr QStringView kSecureRatingHost = u"rate.localhost";
 
 // A piece of a page: markup and scripts put at the start of its body.
 struct Piece {
@@ -75,6 +68,6 @@ HttpResponse compressedWithFiller(const QString &page, qsizetype fillerBytes);
 
 // Whether the request belongs to a sealed walk; if so, answers it. port is
 // the marketplace's own, where the secure rating pages are.
-bool serve(const HttpRequest &request, quint16 port, HttpResponse *response);
+bool serve(const HttpRequest &request, HttpResponse *response);
 
 } // namespace Sealed

@@ -43,8 +43,8 @@ void TstScenarios::sealedWalk_data()
 
 // Every sealed case is a walk through the made-up shop's pages, with the
 // case's piece on the pages it names and a rating link that the lookup
-// follows: on the secure host for pieces that need an action, over https to
-// the host that asks for a certificate, else the ordinary one.
+// follows: over https for pieces that need an action, over https to the
+// host that asks for a certificate, else the ordinary one.
 void TstScenarios::sealedWalk()
 {
     QFETCH(QString, caseId);
@@ -66,13 +66,11 @@ void TstScenarios::sealedWalk()
     QCOMPARE(hasPiece(front), !piece.isEmpty() && c.stages.contains(Sealed::Stage::ShopFront));
     QString rating = made.ratingUrl();
     if (c.needsAction)
-        rating = QStringLiteral("http://rate.localhost:%1/rate.taobao.com/user-rate-%2.htm")
-                     .arg(m_market.port())
-                     .arg(made.rate.key);
+        rating.replace(QStringLiteral("http:"), QStringLiteral("https:"));
     else if (caseId == u"clientcert")
         rating.replace(QStringLiteral("http://rate.taobao.com/"),
                        QStringLiteral("https://vip-rate.taobao.com/"));
-    QCOMPARE(rateLink(front.text), rating);
+    QCOMPARE(rateLink(front.text, QUrl(made.shopUrl())), rating);
     if (caseId == u"clientcert" || caseId == u"login401" || caseId == u"proxy407" ||
         caseId == u"download")
         return; // sealedAnswers and certificateHostAsksForClientCertificate
@@ -201,23 +199,18 @@ void TstScenarios::certificateHostAsksForClientCertificate()
     QVERIFY(plain.contains(gbk(QStringLiteral("卖家信用: 2,468"))));
 }
 
-// What a page says it has done, through the proxy to the control host or
-// straight to the secure rating pages' host, as the browser reaches it.
+// What a page says it has done, through the proxy to the control host, or
+// to the rating host from a rating page over https.
 void TstScenarios::marksAreRecorded()
 {
     QCOMPARE(exchange("GET http://control.lumora.test/mark?print HTTP/1.1\r\n"
                       "Host: control.lumora.test\r\nProxy-Connection: close\r\n\r\n")
                  .left(13),
              QByteArray("HTTP/1.1 204 "));
-    QCOMPARE(exchange("GET /mark?drawn-media HTTP/1.1\r\nHost: rate.localhost:" +
-                      QByteArray::number(m_market.port()) + "\r\nConnection: close\r\n\r\n")
-                 .left(13),
-             QByteArray("HTTP/1.1 204 "));
-    const QByteArray secure = exchange(
-        "GET /rate.taobao.com/user-rate-sealed-media.htm HTTP/1.1\r\nHost: rate.localhost:" +
-        QByteArray::number(m_market.port()) + "\r\nConnection: close\r\n\r\n");
-    QVERIFY2(secure.startsWith("HTTP/1.1 200 "), secure.left(200).constData());
-    QVERIFY(secure.contains("/mark?media"));
+    QCOMPARE(get(QStringLiteral("https://rate.taobao.com/mark?drawn-media")).status, 204);
+    const Page secure = get(QStringLiteral("https://rate.taobao.com/user-rate-sealed-media.htm"));
+    QCOMPARE(secure.status, 200);
+    QVERIFY(secure.text.contains(QStringLiteral("/mark?media")));
     QCOMPARE(m_market.marks(),
              (QStringList{QStringLiteral("print"), QStringLiteral("drawn-media")}));
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "folders.h"
 
+#include "marketplace/marketplace.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -150,6 +152,9 @@ QProcessEnvironment Folders::programEnvironment(quint16 proxyPort) const
         const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(proxyPort);
         env.insert(QStringLiteral("http_proxy"), proxy);
         env.insert(QStringLiteral("https_proxy"), proxy);
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                   QStringLiteral("--ignore-certificate-errors-spki-list=") +
+                       Marketplace::tlsPin());
     }
     if (geteuid() == 0)
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));

@@ -52,8 +52,10 @@ public:
     QProcessEnvironment &environment() { return m_env; }
     // What a run of the real program is given besides these folders: the
     // marketplace listening on proxyPort as its proxy for every scheme (none
-    // when 0), the browser engine's sandbox off where it cannot run (as
-    // root), and the run's mark, which every process it starts carries.
+    // when 0), its https pages trusted as a browser trusts the real
+    // marketplace's (the engine's switch QTWEBENGINE_CHROMIUM_FLAGS names its
+    // key), the browser engine's sandbox off where it cannot run (as root),
+    // and the run's mark, which every process it starts carries.
     QProcessEnvironment programEnvironment(quint16 proxyPort = 0) const;
     // Every program a desktop may start to open an address, as a recorder
     // of what it is asked to open, first on the run's PATH, and named by

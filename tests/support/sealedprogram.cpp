@@ -101,8 +101,9 @@ bool Program::prepare()
     // camera and a microphone that the engine makes up itself: without
     // any, a page's request for them fails before it reaches the browser.
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-               QStringLiteral("--js-flags=--max-old-space-size=512 "
-                              "--use-fake-device-for-media-stream"));
+               env.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) +
+                   QStringLiteral(" --js-flags=--max-old-space-size=512 "
+                                  "--use-fake-device-for-media-stream"));
     // On X, Qt hands addresses to xdg-open and its kin: the recorders.
     env.insert(QStringLiteral("DISPLAY"), m_display);
     return true;
