@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// The link tests that walk a lookup from the shop search to the rating page,
-// and the search address made from a shopkeeper name: each against a
-// reference written another way.
+// The link tests that walk a lookup from the shop search, or from an item's
+// page, to the rating page, the shopkeepers a page names, and the search
+// address made from a shopkeeper name: each against a reference written
+// another way.
 //
 // Input: the whole input is one address or name, and its "|"-separated
 // pieces are a list of links; read once as UTF-8 and once as raw UTF-16.
@@ -32,6 +33,30 @@ bool referenceRatingLink(const QString &address)
     return address.contains(QStringLiteral("rate.taobao.com/user-rate"));
 }
 
+// The marketplace's hosts: its domain and the names below it, as Qt parses
+// the address.
+bool referenceOnMarketplace(const QUrl &url)
+{
+    const QString host = url.host().toLower();
+    return (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           url.isValid() &&
+           (host == QLatin1String("taobao.com") || host.endsWith(QLatin1String(".taobao.com")) ||
+            host == QLatin1String("taobao.com.") || host.endsWith(QLatin1String(".taobao.com.")));
+}
+
+// Every name after "掌柜：" up to a blank, each once, in order.
+QStringList referenceShopkeepers(const QString &text)
+{
+    static const QRegularExpression named(QStringLiteral("掌柜：(\\S+)"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    QStringList names;
+    for (const auto &m : named.globalMatch(text)) {
+        if (!names.contains(m.captured(1)))
+            names << m.captured(1);
+    }
+    return names;
+}
+
 QString referenceClean(const QString &typed)
 {
     QString out;
@@ -58,6 +83,17 @@ void checkAddress(const QString &address)
 {
     FUZZ_CHECK(Lookup::IsShopLink(address) == referenceShopLink(address));
     FUZZ_CHECK(Lookup::IsRatingLink(address) == referenceRatingLink(address));
+
+    // Nothing a seller writes leads off the marketplace: a rating link is
+    // followed, and a link is taken for a shop's front page, only on it.
+    FUZZ_CHECK(Lookup::IsMarketplaceRatingLink(address) ==
+               (referenceRatingLink(address) && referenceOnMarketplace(QUrl(address))));
+    const QUrl link =
+        Lookup::LinkTarget(QUrl(QStringLiteral("https://item.taobao.com/item.htm?id=1")), address);
+    if (Lookup::IsShopFrontLink(link)) {
+        FUZZ_CHECK(referenceOnMarketplace(link));
+        FUZZ_CHECK(Lookup::ShopFrontAddress(link).path() == QLatin1String("/"));
+    }
 
     // Only valid http and https addresses with a host are web addresses.
     const QUrl url(address);
@@ -126,6 +162,8 @@ void checkLinks(const QStringList &links)
 
 void checkText(const QString &text)
 {
+    if (!Fuzz::hasLoneSurrogate(text))
+        FUZZ_CHECK(Lookup::ShopkeepersOf(text) == referenceShopkeepers(text));
     checkAddress(text);
     checkName(text);
     checkLinks(text.split(QLatin1Char('|')));
