@@ -19,7 +19,12 @@
 // From a link: the same shop looked up from an item's address, and from the
 // text the app shares (its short link redirects to the item's page), each
 // against the floor loading and reading the link's pages (the item's, the
-// shop's, the rating page; the short link's redirect on the way).
+// shop's, the rating page; the short link's redirect on the way). The
+// seller's check costs no page where the item's page links its seller's
+// shop first; for the record, an item that recommends another shop above
+// its seller's own (sunny_bags' third), whose lookup tries that shop's front
+// page first, against the floor reading the item's page and the seller's.
+// Each says how many pages the lookup loaded.
 //
 // With a session: every page of the marketplace needs one, and the person has
 // signed in. The window hands the session to its helper, and every page
@@ -403,6 +408,7 @@ int main(int argc, char *argv[])
     }
     // From a link, when the shop has items: each against the floor on its own pages.
     QList<double> linkTotals[4]; // item: lumora, floor; share: lumora, floor
+    QList<double> linkPages[2];  // the pages each lumora lookup loaded: item, share
     if (!shop.itemIds().isEmpty()) {
         const QString item = SampleShop::itemUrl(shop.itemIds().first());
         const QString share = shop.shareText(shop.itemIds().first());
@@ -423,6 +429,28 @@ int main(int argc, char *argv[])
                                             : shareFloor.load();
                 if (r.total >= 0)
                     linkTotals[side] << r.total;
+                if (r.total >= 0 && side % 2 == 0)
+                    linkPages[side / 2] << r.snapshots.size();
+            }
+        }
+    }
+    // The item that recommends another shop above its seller's.
+    const SampleShop seller = Marketplace::sampleShop(QStringLiteral("sunny_bags"));
+    const QString recommending = SampleShop::itemUrl(seller.shopId + QStringLiteral("13"));
+    QList<double> recommendedTotals[2], recommendedPages;
+    {
+        FloorSide sellersPages(
+            {QUrl(recommending), QUrl(seller.shopUrl()), QUrl(seller.ratingUrl())}, true);
+        lumora.lookUp(recommending);
+        sellersPages.load();
+        for (int round = 0; round < linkRounds; ++round) {
+            for (int k = 0; k < 2; ++k) {
+                const int side = (round + k) % 2;
+                const Round r = side == 0 ? lumora.lookUp(recommending) : sellersPages.load();
+                if (r.total >= 0)
+                    recommendedTotals[side] << r.total;
+                if (r.total >= 0 && side == 0)
+                    recommendedPages << r.snapshots.size();
             }
         }
     }
@@ -504,6 +532,19 @@ int main(int argc, char *argv[])
                        Bench::median(linkTotals[3]), QStringLiteral("<=1.10"), QStringLiteral("ms"));
     Bench::printResult(QStringLiteral("item-cost"), Bench::median(linkTotals[0]),
                        Bench::median(totals[0]), QStringLiteral("record"), QStringLiteral("ms"));
+    Bench::say(QStringLiteral("pages loaded: from an item's address %1, from a share text %2 "
+                              "(the short link's redirect is part of its first)")
+                   .arg(Bench::fmt(Bench::median(linkPages[0])),
+                        Bench::fmt(Bench::median(linkPages[1]))));
+    Bench::say(QStringLiteral("from an item that recommends another shop above its seller's: "
+                              "lumora, Enter to advice, %1 ms, %2 pages loaded; floor, the item's, "
+                              "the seller's shop's and rating page read, %3 ms")
+                   .arg(Bench::fmt(Bench::median(recommendedTotals[0])),
+                        Bench::fmt(Bench::median(recommendedPages)),
+                        Bench::fmt(Bench::median(recommendedTotals[1]))));
+    Bench::printResult(QStringLiteral("item-recommended"), Bench::median(recommendedTotals[0]),
+                       Bench::median(recommendedTotals[1]), QStringLiteral("record"),
+                       QStringLiteral("ms"));
     Bench::say(QStringLiteral("with a session that every page needs: lumora, Enter to advice, %1 "
                               "ms (%2 of %3 lookups ended); floor, three pages read with the "
                               "session's cookie, %4 ms")
