@@ -97,7 +97,7 @@ void checkAddress(const QString &address)
 
     // Only valid http and https addresses with a host are web addresses.
     const QUrl url(address);
-    if (Lookup::IsWebAddress(url)) {
+    if (MarketplaceSite::IsWebAddress(url)) {
         FUZZ_CHECK(url.isValid() && !url.host().isEmpty());
         FUZZ_CHECK(url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
     }
@@ -117,7 +117,7 @@ void checkName(const QString &typed)
         if (Fuzz::hasLoneSurrogate(n))
             continue;
         FUZZ_CHECK(search.isValid());
-        FUZZ_CHECK(Lookup::IsWebAddress(search));
+        FUZZ_CHECK(MarketplaceSite::IsWebAddress(search));
         FUZZ_CHECK(search.host() == QLatin1String("shopsearch.taobao.com"));
         // On the wire: the q item of the encoded query, percent-decoded
         // and read as UTF-8, is the name.

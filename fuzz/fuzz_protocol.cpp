@@ -11,7 +11,7 @@
 // are that the pipe hands over (one byte to 256).
 
 #include "fuzzsupport.h"
-#include "lookup/engineprotocol.h"
+#include "protocol/engineprotocol.h"
 #include "lookup/marketplacesession.h"
 
 #include <QByteArray>

@@ -84,7 +84,7 @@ void Form1::cmdTBURL_Click()
     // Only web pages go to the default browser; a link that merely mentions
     // the rating host under another scheme is never opened.
     const QUrl address(m_lookup->ratePageUrl());
-    if (Lookup::IsWebAddress(address))
+    if (MarketplaceSite::IsWebAddress(address))
         QDesktopServices::openUrl(address);
 }
 

@@ -79,6 +79,7 @@ void HeadlessLookup::lookupEnded(ShopLookup::Ending ending)
         break;
     case ShopLookup::Ending::Unread:
     case ShopLookup::Ending::EngineMissing:
+    case ShopLookup::Ending::EngineSandboxed:
         m_result.outcome = Outcome::Unread;
         break;
     }

@@ -67,7 +67,8 @@ void EngineServer::engineReported(quint64 generation, const DocumentSnapshot &sn
         return;
     const quint64 id = std::exchange(m_loading, 0);
     m_pageLimit.stop();
-    answer(snapshot.loadFailed ? Kind::Failed : Kind::Complete, id, snapshot);
+    answer(snapshot.failure == DocumentSnapshot::Failure::None ? Kind::Complete : Kind::Failed, id,
+           snapshot);
 }
 
 // A page that has not loaded within the page limit is given up here too, so

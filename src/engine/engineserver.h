@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "lookup/engineprotocol.h"
+#include "protocol/engineprotocol.h"
 
 #include <QObject>
 #include <QTimer>

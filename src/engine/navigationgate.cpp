@@ -39,7 +39,7 @@ bool NavigationGate::isExpected(const QUrl &address) const
 
 bool NavigationGate::allows(const QUrl &url, Cause cause, bool mainFrame)
 {
-    const bool web = Lookup::IsWebAddress(url);
+    const bool web = MarketplaceSite::IsWebAddress(url);
     if (!mainFrame)
         return web;
     if (web && m_pending && cause != Cause::Page) {
@@ -56,7 +56,7 @@ void NavigationGate::noteLoadStarted(const QUrl &address)
 {
     if (isExpected(address))
         return;
-    if (m_reading || (m_pending && !Lookup::IsWebAddress(address)))
+    if (m_reading || (m_pending && !MarketplaceSite::IsWebAddress(address)))
         m_leftWhileLoading = true;
 }
 

@@ -95,7 +95,7 @@ void PageLoader::navigate(quint64 generation, const QUrl &address)
     m_generation = generation;
     m_readiness.stop();
     m_answerLimit.stop();
-    if (!Lookup::IsWebAddress(address)) {
+    if (!MarketplaceSite::IsWebAddress(address)) {
         // Only web pages are loaded; anything else ends as a failed load,
         // reported after the caller has returned, like any page load, unless
         // a navigation or a stop comes first.
@@ -246,15 +246,16 @@ void PageLoader::fail()
     m_page->gate().settle();
     m_readiness.stop();
     DocumentSnapshot snapshot;
-    snapshot.loadFailed = true;
+    snapshot.failure = DocumentSnapshot::Failure::Load;
     report(snapshot);
 }
 
 void PageLoader::report(const DocumentSnapshot &snapshot)
 {
     qCDebug(lcLoads).nospace() << "reported: " << snapshot.address.toString()
-                               << (snapshot.loadFailed ? " (failed)" : "") << ", "
-                               << snapshot.bodyText.size() << " characters, "
+                               << (snapshot.failure != DocumentSnapshot::Failure::None ? " (failed)"
+                                                                                       : "")
+                               << ", " << snapshot.bodyText.size() << " characters, "
                                << snapshot.linkHrefs.size() << " links";
     m_state = State::Idle;
     m_page->gate().finish();

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "sessionshare.h"
 
-#include "lookup/engineprotocol.h"
 #include "lookup/linktests.h"
+#include "protocol/engineprotocol.h"
 #include "protocolpipe.h"
 
 #include <QNetworkCookie>
@@ -54,7 +54,7 @@ SessionShare::SessionShare(QWebEngineProfile *profile, ProtocolPipe *pipe, QObje
     : QObject(parent), m_profile(profile), m_pipe(pipe)
 {
     const auto report = [this](const QNetworkCookie &cookie, bool removed) {
-        if (!Lookup::IsMarketplaceHost(hostOf(cookie.domain())))
+        if (!MarketplaceSite::IsMarketplaceHost(hostOf(cookie.domain())))
             return;
         Message message;
         message.kind = Kind::Cookie;
@@ -72,7 +72,7 @@ SessionShare::SessionShare(QWebEngineProfile *profile, ProtocolPipe *pipe, QObje
 void SessionShare::take(const Message &message)
 {
     const SessionCookie &s = message.cookie;
-    if (!Lookup::IsMarketplaceHost(hostOf(s.domain)))
+    if (!MarketplaceSite::IsMarketplaceHost(hostOf(s.domain)))
         return;
     // The cookie's own site, as the marketplace set it.
     QUrl origin;

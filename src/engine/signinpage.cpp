@@ -42,9 +42,9 @@ bool SignInPage::javaScriptConfirm(const QUrl &origin, const QString &message)
 bool SignInPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
 {
     // Never another program's scheme, in any frame.
-    if (!Lookup::IsWebAddress(url))
+    if (!MarketplaceSite::IsWebAddress(url))
         return false;
     // A frame of the page may come from the marketplace's partners (its
     // pictures, its check); the page itself stays on the marketplace.
-    return !isMainFrame || Lookup::IsMarketplaceHost(url.host());
+    return !isMainFrame || MarketplaceSite::IsMarketplaceHost(url.host());
 }

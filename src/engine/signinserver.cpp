@@ -42,8 +42,8 @@ void SignInServer::handle(const Message &message)
     switch (message.kind) {
     case Kind::Navigate:
         // Only a page of the marketplace is shown to the person.
-        if (!Lookup::IsWebAddress(message.address) ||
-            !Lookup::IsMarketplaceHost(message.address.host()))
+        if (!MarketplaceSite::IsWebAddress(message.address) ||
+            !MarketplaceSite::IsMarketplaceHost(message.address.host()))
             return;
         m_id = message.id;
         m_window->show(message.address);

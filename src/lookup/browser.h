@@ -2,29 +2,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QObject>
-#include <QString>
-#include <QStringList>
-#include <QUrl>
+#include "protocol/documentsnapshot.h"
 
-// One look at the browser's top-level document, taken when it has finished
-// loading. Inner texts separate blocks with CR LF.
-struct DocumentSnapshot {
-    bool hasDocument = false; // false: the page went away before it could be read
-    bool hasBody = false;
-    // Not the page's own: how the browser fared with it.
-    bool loadFailed = false;    // the browser could not load the page at all
-    bool engineMissing = false; // the browser engine could not be loaded
-    QUrl address;               // where the document came from, redirects followed
-    QString bodyText;           // the body's inner text
-    QStringList linkHrefs;      // document.links[i].href, in document order
-    QStringList anchorTexts;    // the inner text of every A element, in document order
-    // What the page asks of the person, to tell a wall from a page that is
-    // simply not there: a password field, and the frames it shows (a
-    // log-in box of the marketplace's is a frame of the log-in host).
-    bool hasPasswordField = false;
-    QStringList frameAddresses; // every IFRAME's src, in document order
-};
+#include <QObject>
+#include <QUrl>
 
 // The lookup's browser (WebTB): it is told where to go and reports each
 // finished top-level page with a snapshot of its document, after the call

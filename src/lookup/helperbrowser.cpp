@@ -2,46 +2,36 @@
 // SPDX-License-Identifier: MIT
 #include "helperbrowser.h"
 
-#include "marketplacesession.h"
-
-#include <QLoggingCategory>
-
 #include <utility>
-
-Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 using namespace EngineProtocol;
 
 HelperBrowser::HelperBrowser(const QStringList &folders, MarketplaceSession *session,
                              QObject *parent)
-    : Browser(parent), m_helper(folders, HelperProcess::Mode::Hidden), m_session(session)
+    : Browser(parent), m_helper(folders, HelperProcess::Mode::Hidden), m_session(&m_helper, session)
 {
     connect(&m_helper, &HelperProcess::received, this, &HelperBrowser::received);
     connect(&m_helper, &HelperProcess::ended, this, &HelperBrowser::helperGone);
     m_answer.setSingleShot(true);
     connect(&m_answer, &QTimer::timeout, this, [this] {
         qCWarning(lcEngine) << "the browser engine's helper stopped answering; it is ended";
-        m_helper.end(false);
-        helperGone(false);
+        m_helper.end(HelperProcess::Ending::AtOnce);
+        helperGone(HelperProcess::Loss::Ended);
     });
     m_idle.setSingleShot(true);
     m_idle.setInterval(kIdleLimitMs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
         if (m_page || (m_state != State::Ready && m_state != State::Starting))
             return;
-        m_helper.end(true);
+        m_helper.end(HelperProcess::Ending::Gently);
         m_state = State::NoHelper;
     });
-    if (m_session)
-        connect(m_session, &MarketplaceSession::changed, this, &HelperBrowser::shareCookie);
 }
 
-bool HelperBrowser::startHelper()
+void HelperBrowser::startHelper()
 {
-    if (!m_helper.start())
-        return false;
+    m_helper.start();
     m_state = State::Starting;
-    return true;
 }
 
 void HelperBrowser::send(const Message &message)
@@ -55,12 +45,7 @@ void HelperBrowser::Navigate(const QUrl &address)
     m_page = Page{++m_id, address};
     switch (m_state) {
     case State::NoHelper:
-        if (!startHelper()) {
-            DocumentSnapshot missing;
-            missing.engineMissing = true;
-            reportLater(missing);
-            return;
-        }
+        startHelper();
         [[fallthrough]];
     case State::Starting:
         // A helper that does not get ready within the page limit is stuck.
@@ -145,13 +130,6 @@ void HelperBrowser::received(const Message &message)
             return;
         m_state = State::Ready;
         setPageLimit(m_pageLimitMs);
-        // The session of the run, so that the helper is signed in as the
-        // last one was.
-        if (m_session) {
-            const QList<SessionCookie> cookies = m_session->cookies();
-            for (const SessionCookie &cookie : cookies)
-                shareCookie(cookie, false, nullptr);
-        }
         if (m_page) {
             sendPage();
         } else {
@@ -163,12 +141,8 @@ void HelperBrowser::received(const Message &message)
     case Kind::Failed:
         answered(message);
         return;
-    case Kind::Cookie:
-        if (m_session)
-            m_session->update(message.cookie, message.removed, this);
-        return;
     default:
-        return; // nothing else is this browser's
+        return; // nothing else is this browser's (the session's is m_session's)
     }
 }
 
@@ -190,12 +164,14 @@ void HelperBrowser::answered(const Message &message)
     if (message.kind == Kind::Complete)
         snapshot = message.snapshot;
     else
-        snapshot.loadFailed = true;
+        snapshot.failure = DocumentSnapshot::Failure::Load;
     report(snapshot);
 }
 
-void HelperBrowser::helperGone(bool broken)
+void HelperBrowser::helperGone(HelperProcess::Loss loss)
 {
+    using Loss = HelperProcess::Loss;
+    using Failure = DocumentSnapshot::Failure;
     const bool sent = m_state == State::Loading;
     m_state = State::NoHelper;
     m_answer.stop();
@@ -204,12 +180,15 @@ void HelperBrowser::helperGone(bool broken)
         return;
     // A page the helper never had goes to a fresh one, once: a helper that
     // cannot get ready twice in a row will not the third time either.
-    if (!sent && !broken && !std::exchange(m_page->retried, true) && startHelper()) {
+    if (!sent && loss == Loss::Ended && !std::exchange(m_page->retried, true)) {
+        startHelper();
         m_answer.start(m_pageLimitMs + m_graceMs);
         return;
     }
     DocumentSnapshot failed;
-    (broken || !sent ? failed.engineMissing : failed.loadFailed) = true;
+    failed.failure = loss == Loss::Sandboxed         ? Failure::EngineSandbox
+                     : loss == Loss::Broken || !sent ? Failure::EngineMissing
+                                                     : Failure::Load;
     reportLater(failed);
 }
 
@@ -244,15 +223,4 @@ void HelperBrowser::idleFromNow()
 {
     if (m_state != State::NoHelper)
         m_idle.start();
-}
-
-void HelperBrowser::shareCookie(const SessionCookie &cookie, bool removed, const QObject *from)
-{
-    if (from == this || m_state == State::NoHelper || m_state == State::Starting)
-        return;
-    Message message;
-    message.kind = Kind::Cookie;
-    message.cookie = cookie;
-    message.removed = removed;
-    send(message);
 }

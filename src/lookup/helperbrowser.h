@@ -4,6 +4,7 @@
 
 #include "browser.h"
 #include "helperprocess.h"
+#include "helpersession.h"
 
 #include <QTimer>
 #include <optional>
@@ -62,26 +63,25 @@ private:
         bool retried = false; // it has gone to a fresh helper once already
     };
 
-    bool startHelper();
+    void startHelper();
     void send(const EngineProtocol::Message &message);
     // The page goes to the helper, once it is ready and owes no stop.
     void sendPage();
     void received(const EngineProtocol::Message &message);
     void answered(const EngineProtocol::Message &message);
-    // The helper has gone (broken: as good as none at all), or is let go
-    // because it is stuck. The page it owed fails; one it never had goes
-    // to a fresh helper.
-    void helperGone(bool broken);
+    // The helper has gone, or is let go because it is stuck. The page it
+    // owed fails; one it never had goes to a fresh helper, unless the last
+    // was as good as none.
+    void helperGone(HelperProcess::Loss loss);
     // The page the lookup waits for, reported after the caller has returned
     // unless the lookup has asked for something else by then.
     void reportLater(const DocumentSnapshot &snapshot);
     // The page the lookup waits for is over, with this snapshot.
     void report(const DocumentSnapshot &snapshot);
     void idleFromNow();
-    void shareCookie(const SessionCookie &cookie, bool removed, const QObject *from);
 
     HelperProcess m_helper;
-    MarketplaceSession *m_session;
+    HelperSession m_session; // before the helper's messages reach this browser
     State m_state = State::NoHelper;
     std::optional<Page> m_page;
     // Every Navigate and Stop takes the next id; an answer under an older

@@ -12,9 +12,8 @@
 #include <unistd.h>
 #include <utility>
 
-// What became of the browser engine's helper when it failed a lookup: silent
-// unless asked for (QT_LOGGING_RULES="lumora.engine=true"), the diagnostic
-// that a report of "浏览器组件缺失" or of lookups that fail at once needs.
+// The diagnostic that a report of "浏览器组件缺失", or of lookups that fail
+// at once, needs.
 Q_LOGGING_CATEGORY(lcEngine, "lumora.engine", QtCriticalMsg)
 
 using namespace EngineProtocol;
@@ -51,10 +50,25 @@ qint64 HelperProcess::processId() const
     return m_process ? m_process->processId() : 0;
 }
 
-bool HelperProcess::start()
+namespace {
+
+// Whether the browser engine would refuse to run: as root its sandbox cannot,
+// and it runs without one only when told to.
+bool sandboxRefused(const QProcessEnvironment &environment)
+{
+    return geteuid() == 0 && !environment.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")) &&
+           !environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"))
+                .split(u' ')
+                .contains(QStringLiteral("--no-sandbox"));
+}
+
+} // namespace
+
+void HelperProcess::start()
 {
     if (m_process)
-        return true;
+        return;
+    ++m_starts;
     QString program;
     for (const QString &folder : std::as_const(m_folders)) {
         const QString path = QDir(folder).filePath(fileName());
@@ -67,13 +81,20 @@ bool HelperProcess::start()
         if (!std::exchange(m_toldMissing, true))
             qCWarning(lcEngine).noquote()
                 << QStringLiteral("%1 is in none of: %2").arg(fileName(), m_folders.join(u", "));
-        return false;
+        neverStarted(Loss::Broken);
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (sandboxRefused(environment)) {
+        qCWarning(lcEngine) << "the browser engine's sandbox cannot run as root, and "
+                               "QTWEBENGINE_DISABLE_SANDBOX is not set";
+        neverStarted(Loss::Sandboxed);
+        return;
     }
     m_process = new QProcess(this);
     m_process->setProgram(program);
     // Its log goes where the window's goes.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (m_mode == Mode::Hidden) {
         // The engine needs no display: the pages are read, not shown.
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -101,20 +122,31 @@ bool HelperProcess::start()
                         << "the browser engine's helper has ended:"
                         << (crashed ? QStringLiteral("crashed")
                                     : QStringLiteral("exit code %1").arg(exitCode));
-                gone(!m_helloHeard && !crashed);
+                gone(!m_helloHeard && !crashed ? Loss::Broken : Loss::Ended, Ending::Gently);
             });
     // Not from within start(): its caller hears of it once it has returned.
     connect(
         m_process, &QProcess::errorOccurred, this,
         [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
-                gone(true);
+                gone(Loss::Broken, Ending::Gently);
         },
         Qt::QueuedConnection);
     m_reader = Reader();
     m_helloHeard = false;
     m_process->start();
-    return true;
+}
+
+void HelperProcess::neverStarted(Loss loss)
+{
+    const quint64 start = m_starts;
+    QMetaObject::invokeMethod(
+        this,
+        [this, start, loss] {
+            if (m_starts == start && !m_process)
+                emit ended(loss);
+        },
+        Qt::QueuedConnection);
 }
 
 void HelperProcess::send(const Message &message)
@@ -128,7 +160,7 @@ void HelperProcess::readMessages()
     QList<Message> messages;
     if (!m_reader.feed(m_process->readAllStandardOutput(), &messages)) {
         qCWarning(lcEngine) << "the browser engine's helper said something unreadable; it is ended";
-        gone(false, true);
+        gone(Loss::Ended, Ending::AtOnce);
         return;
     }
     for (const Message &message : std::as_const(messages)) {
@@ -137,7 +169,7 @@ void HelperProcess::readMessages()
                 qCWarning(lcEngine) << "the browser engine's helper speaks version"
                                     << message.version << "of the protocol, not" << kVersion;
                 // Another version's helper: as good as none.
-                gone(true, true);
+                gone(Loss::Broken, Ending::AtOnce);
                 return;
             }
             m_helloHeard = true;
@@ -152,7 +184,7 @@ void HelperProcess::readMessages()
     }
 }
 
-void HelperProcess::end(bool gently)
+void HelperProcess::end(Ending how)
 {
     QProcess *process = std::exchange(m_process, nullptr);
     if (!process)
@@ -162,7 +194,7 @@ void HelperProcess::end(bool gently)
         process->deleteLater();
     } else {
         connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        if (gently) {
+        if (how == Ending::Gently) {
             // It ends once its input does; one that does not is killed.
             process->closeWriteChannel();
             QTimer::singleShot(kEndLimitMs, process, [process] { process->kill(); });
@@ -172,10 +204,10 @@ void HelperProcess::end(bool gently)
     }
 }
 
-void HelperProcess::gone(bool broken, bool kill)
+void HelperProcess::gone(Loss loss, Ending how)
 {
     if (!m_process)
         return;
-    end(!kill);
-    emit ended(broken);
+    end(how);
+    emit ended(loss);
 }

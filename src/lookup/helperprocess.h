@@ -2,12 +2,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "engineprotocol.h"
+#include "protocol/engineprotocol.h"
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QStringList>
 
 class QProcess;
+
+// What became of the browser engine's helpers: silent unless asked for
+// (QT_LOGGING_RULES="lumora.engine=true").
+Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 // The life of one of the browser engine's helper programs, lumora-engine:
 // where it is found, the environment it starts in, the messages it sends
@@ -22,6 +27,16 @@ public:
     // marketplace to the person, in a window on the desktop the program
     // runs on.
     enum class Mode { Hidden, Window };
+    // How a helper that is let go ends: told to (it ends once its input
+    // does, and is killed if it does not), or killed at once.
+    enum class Ending { Gently, AtOnce };
+    // How a helper went without being let go: it ended or died after it was
+    // ready, or said something unreadable (another may be started); it was
+    // never ready, of its own accord (it is not there, or cannot find its
+    // libraries), or speaks another version: as good as none; or its engine
+    // cannot run here without its sandbox, which cannot run here (as root).
+    enum class Loss { Ended, Broken, Sandboxed };
+    Q_ENUM(Loss)
     // How long a helper told to end may take before it is killed.
     static constexpr int kEndLimitMs = 3000;
 
@@ -39,30 +54,30 @@ public:
     // of the helper is shown on; empty: Qt's own choice.
     void setPlatform(const QString &platform) { m_platform = platform; }
 
-    // Starts a helper unless one runs; false when there is none to start.
-    // One that turns out not to start at all ends (ended) after this call
-    // has returned.
-    bool start();
+    // Starts a helper unless one runs. One that cannot start ends (ended)
+    // after this call has returned, whatever the reason.
+    void start();
     bool isRunning() const { return m_process != nullptr; }
+    // Whether the running helper has said that it is ready.
+    bool isReady() const { return m_process && m_helloHeard; }
     // The running helper's process id; 0 when none runs.
     qint64 processId() const;
     void send(const EngineProtocol::Message &message);
-    // Lets the helper go: told to end when gently (it ends once its input
-    // does), killed otherwise. What it still sends is not heard.
-    void end(bool gently);
+    // Lets the helper go. What it still sends is not heard.
+    void end(Ending how);
 
 signals:
     void received(const EngineProtocol::Message &message);
-    // The helper has gone without being let go: it ended or died, could not
-    // start, said something unreadable, or speaks another version. broken:
-    // it was never ready, of its own accord (it cannot find its libraries,
-    // say), or speaks another version: as good as no helper at all.
-    void ended(bool broken);
+    // The helper has gone without being let go, or never came.
+    void ended(HelperProcess::Loss loss);
 
 private:
     void readMessages();
-    // The helper has gone of its own accord or is let go for what it said.
-    void gone(bool broken, bool kill = false);
+    // The helper has gone of its own accord, or is let go for what it said.
+    void gone(Loss loss, Ending how);
+    // No helper could be started: said after start() has returned, unless
+    // another start has come first.
+    void neverStarted(Loss loss);
 
     QStringList m_folders;
     Mode m_mode;
@@ -71,4 +86,5 @@ private:
     EngineProtocol::Reader m_reader;
     bool m_helloHeard = false;
     bool m_toldMissing = false;
+    quint64 m_starts = 0; // every start counts, so that a late word of an earlier one is not heard
 };

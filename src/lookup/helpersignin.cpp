@@ -2,16 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "helpersignin.h"
 
-#include "marketplacesession.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcEngine)
-
 using namespace EngineProtocol;
 
 HelperSignIn::HelperSignIn(const QStringList &folders, MarketplaceSession *session, QObject *parent)
-    : SignIn(parent), m_helper(folders, HelperProcess::Mode::Window), m_session(session)
+    : SignIn(parent), m_helper(folders, HelperProcess::Mode::Window), m_session(&m_helper, session)
 {
     connect(&m_helper, &HelperProcess::received, this, &HelperSignIn::received);
     connect(&m_helper, &HelperProcess::ended, this, &HelperSignIn::lost);
@@ -19,37 +13,34 @@ HelperSignIn::HelperSignIn(const QStringList &folders, MarketplaceSession *sessi
     m_startLimit.setInterval(kStartLimitMs);
     connect(&m_startLimit, &QTimer::timeout, this, [this] {
         qCWarning(lcEngine) << "the browser engine's window did not open; it is ended";
-        m_helper.end(false);
+        m_helper.end(HelperProcess::Ending::AtOnce);
         lost();
     });
-    if (m_session)
-        connect(m_session, &MarketplaceSession::changed, this, &HelperSignIn::shareCookie);
 }
 
 void HelperSignIn::open(const QUrl &page)
 {
     m_page = page;
-    m_open = true;
-    if (m_helper.isRunning()) {
-        if (m_ready)
-            showPage();
+    switch (m_state) {
+    case State::Closed:
+        m_state = State::Starting;
+        m_helper.start();
+        m_startLimit.start();
+        return;
+    case State::Starting:
+        return; // shown once the helper is ready
+    case State::Open:
+        showPage();
         return;
     }
-    m_ready = false;
-    if (!m_helper.start()) {
-        QMetaObject::invokeMethod(this, &HelperSignIn::lost, Qt::QueuedConnection);
-        return;
-    }
-    m_startLimit.start();
 }
 
 void HelperSignIn::close()
 {
-    m_open = false;
-    m_ready = false;
+    m_state = State::Closed;
     m_startLimit.stop();
     // The window goes with its helper, and the page with the window.
-    m_helper.end(true);
+    m_helper.end(HelperProcess::Ending::Gently);
 }
 
 void HelperSignIn::showPage()
@@ -65,51 +56,31 @@ void HelperSignIn::received(const Message &message)
 {
     switch (message.kind) {
     case Kind::Hello:
-        m_ready = true;
+        if (m_state != State::Starting)
+            return;
+        m_state = State::Open;
         m_startLimit.stop();
-        if (m_session) {
-            const QList<SessionCookie> cookies = m_session->cookies();
-            for (const SessionCookie &cookie : cookies)
-                shareCookie(cookie, false, nullptr);
-        }
-        if (m_open)
-            showPage();
+        showPage();
         return;
     case Kind::PageShown:
-        if (m_open && message.id == m_id)
+        if (m_state == State::Open && message.id == m_id)
             emit pageShown(message.snapshot);
         return;
     case Kind::WindowClosed:
-        if (m_open && message.id == m_id) {
+        if (m_state == State::Open && message.id == m_id) {
             close();
             emit closed();
         }
         return;
-    case Kind::Cookie:
-        if (m_session)
-            m_session->update(message.cookie, message.removed, this);
-        return;
     default:
-        return;
+        return; // the session's are m_session's
     }
-}
-
-void HelperSignIn::shareCookie(const SessionCookie &cookie, bool removed, const QObject *from)
-{
-    if (from == this || !m_ready)
-        return;
-    Message message;
-    message.kind = Kind::Cookie;
-    message.cookie = cookie;
-    message.removed = removed;
-    m_helper.send(message);
 }
 
 void HelperSignIn::lost()
 {
-    m_ready = false;
     m_startLimit.stop();
-    if (!std::exchange(m_open, false))
+    if (std::exchange(m_state, State::Closed) == State::Closed)
         return;
     emit closed();
 }

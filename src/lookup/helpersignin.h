@@ -3,6 +3,7 @@
 #pragma once
 
 #include "helperprocess.h"
+#include "helpersession.h"
 #include "signin.h"
 
 #include <QTimer>
@@ -29,17 +30,20 @@ public:
     void close() override;
 
 private:
+    // Where the window stands: none is open or asked for (and no helper
+    // runs); its helper is starting, the page to be shown once it is ready;
+    // the page is shown.
+    enum class State { Closed, Starting, Open };
+
     void received(const EngineProtocol::Message &message);
     void showPage();
-    void shareCookie(const SessionCookie &cookie, bool removed, const QObject *from);
     // The window is gone, or never came.
     void lost();
 
     HelperProcess m_helper;
-    MarketplaceSession *m_session;
+    HelperSession m_session; // before the helper's messages reach this window
+    State m_state = State::Closed;
     QUrl m_page;
-    bool m_open = false;  // a page is to be shown, and the window not closed
-    bool m_ready = false; // the helper has said that it is ready
     quint64 m_id = 0;
     QTimer m_startLimit;
 };

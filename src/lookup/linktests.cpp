@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "linktests.h"
 
-#include "marketplacesite.h"
+#include "protocol/marketplacesite.h"
 #include "text/textrules.h"
 
 #include <QUrlQuery>
@@ -30,7 +30,7 @@ bool IsMarketplaceRatingLink(QStringView address)
     if (!IsRatingLink(address))
         return false;
     const QUrl url(address.toString());
-    return IsWebAddress(url) && IsMarketplaceHost(url.host());
+    return MarketplaceSite::IsWebAddress(url) && MarketplaceSite::IsMarketplaceHost(url.host());
 }
 
 bool IsOnRatingHost(const QUrl &document, const QUrl &ratingLink)
@@ -38,37 +38,8 @@ bool IsOnRatingHost(const QUrl &document, const QUrl &ratingLink)
     // Host names compare as the address holds them: lower case, without a
     // trailing part of the address.
     const QString host = document.host();
-    return IsMarketplaceHost(host) &&
+    return MarketplaceSite::IsMarketplaceHost(host) &&
            (host == MarketplaceSite::kRatingHost || host == ratingLink.host());
-}
-
-bool IsMarketplaceHost(QStringView host)
-{
-    using MarketplaceSite::kDomain;
-    if (host.endsWith(u'.'))
-        host.chop(1); // the root of every name: "taobao.com." is taobao.com
-    return host.compare(kDomain, Qt::CaseInsensitive) == 0 ||
-           (host.size() > kDomain.size() + 1 && host.endsWith(kDomain, Qt::CaseInsensitive) &&
-            host[host.size() - kDomain.size() - 1] == u'.');
-}
-
-bool IsTmallHost(QStringView host)
-{
-    constexpr QStringView kTmall = u"tmall.com";
-    if (host.endsWith(u'.'))
-        host.chop(1);
-    return host.compare(kTmall, Qt::CaseInsensitive) == 0 ||
-           (host.size() > kTmall.size() + 1 && host.endsWith(kTmall, Qt::CaseInsensitive) &&
-            host[host.size() - kTmall.size() - 1] == u'.');
-}
-
-bool IsLogInHost(QStringView host)
-{
-    for (QStringView logIn : MarketplaceSite::kLogInHosts) {
-        if (host.compare(logIn, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
 }
 
 namespace {
@@ -184,13 +155,6 @@ QUrl SearchAddress(const QString &cleanedName)
 QString CleanShopName(const QString &typed)
 {
     return Text::ReplaceAll(Text::ReplaceAll(typed, u".", u""), u" ", u"");
-}
-
-bool IsWebAddress(const QUrl &address)
-{
-    const QString scheme = address.scheme();
-    return address.isValid() && (scheme == u"http" || scheme == u"https") &&
-           !address.host().isEmpty();
 }
 
 } // namespace Lookup

@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QUrl>
 
+#include "protocol/marketplacesite.h"
+
 namespace Lookup {
 
 // A shop's front page: "http://shop", a digit, anything, ".taobao.com/" at
@@ -44,17 +46,6 @@ QUrl ShopFrontAddress(const QUrl &address);
 // marketplace's home page ends elsewhere.
 bool IsOnRatingHost(const QUrl &document, const QUrl &ratingLink);
 
-// Whether host is the marketplace's: its domain or a host below it. Hosts
-// compare as hosts, never as text: "taobao.com.example" is not one.
-bool IsMarketplaceHost(QStringView host);
-
-// Whether host is where the marketplace asks a visitor to sign in.
-bool IsLogInHost(QStringView host);
-
-// Whether host is Tmall's (tmall.com or a host below it): a marketplace of
-// its own, whose shops and items Lumora does not judge.
-bool IsTmallHost(QStringView host);
-
 // Whether address is a page of these kinds, by its host and path alone:
 // http or https; a shop's front page on shop<digits>.taobao.com; an item's
 // page, item.taobao.com/item.htm with a number for id; a rating page on the
@@ -85,9 +76,5 @@ QUrl SearchAddress(const QString &cleanedName);
 // The name as the lookup searches for it: every "." and then every " "
 // removed; nothing else is touched.
 QString CleanShopName(const QString &typed);
-
-// Whether an address may be handed to the desktop's default browser or
-// loaded by the lookup's browser: only http and https pages.
-bool IsWebAddress(const QUrl &address);
 
 } // namespace Lookup

@@ -3,7 +3,7 @@
 #include "lookupinput.h"
 
 #include "linktests.h"
-#include "marketplacesite.h"
+#include "protocol/marketplacesite.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -56,7 +56,8 @@ Input pageOf(const QUrl &address)
     } else if (IsShareLink(address)) {
         input.kind = Input::Kind::ShareLink;
         input.address = address.adjusted(QUrl::RemoveFragment);
-    } else if (IsWebAddress(address) && IsTmallHost(address.host())) {
+    } else if (MarketplaceSite::IsWebAddress(address) &&
+               MarketplaceSite::IsTmallHost(address.host())) {
         input.kind = Input::Kind::Tmall;
     } else {
         input.kind = Input::Kind::Refused;

@@ -13,8 +13,8 @@
 //                   then the seller's name searched for
 //   short link      the item's page or the shop's page it has landed on
 #include "linktests.h"
-#include "marketplacesite.h"
 #include "messages.h"
+#include "protocol/marketplacesite.h"
 #include "ratingpage.h"
 #include "shoplookup.h"
 #include "text/textrules.h"
@@ -109,7 +109,7 @@ ShopLookup::Next ShopLookup::fromRatingPage(const DocumentSnapshot &page) const
 ShopLookup::Next ShopLookup::fromItemPage(const DocumentSnapshot &page) const
 {
     Next next;
-    if (Lookup::IsTmallHost(page.address.host())) {
+    if (MarketplaceSite::IsTmallHost(page.address.host())) {
         next.ending = Ending::Tmall;
         return next;
     }
@@ -174,7 +174,7 @@ ShopLookup::Next ShopLookup::fromShareLink(const DocumentSnapshot &page) const
         return adopt(Stage::ShopPage, Messages::kOpeningShop);
     if (Lookup::IsRatingPage(landed))
         return adopt(Stage::RatingPage, Messages::kFetching);
-    if (Lookup::IsTmallHost(landed.host())) {
+    if (MarketplaceSite::IsTmallHost(landed.host())) {
         next.ending = Ending::Tmall;
         return next;
     }

@@ -32,7 +32,7 @@ void ShopLookup::meetWall(const DocumentSnapshot &wall)
 // pages and two more chances to meet a wall.
 void ShopLookup::signInPageShown(const DocumentSnapshot &page)
 {
-    if (m_waiting != Waiting::Person || !Lookup::IsMarketplaceHost(page.address.host()))
+    if (m_waiting != Waiting::Person || !MarketplaceSite::IsMarketplaceHost(page.address.host()))
         return;
     if (!decide(m_step.stage, page).usable && Lookup::IsWall(page))
         return; // still the wall, or another one

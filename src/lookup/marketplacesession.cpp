@@ -10,7 +10,7 @@ bool MarketplaceSession::Keeps(const SessionCookie &c)
                                    ? QStringView(c.domain).sliced(1)
                                    : QStringView(c.domain);
     return !c.name.isEmpty() && c.name.size() + c.value.size() <= kLargestCookie &&
-           c.path.size() <= kLargestCookie && Lookup::IsMarketplaceHost(domain);
+           c.path.size() <= kLargestCookie && MarketplaceSite::IsMarketplaceHost(domain);
 }
 
 void MarketplaceSession::update(const SessionCookie &cookie, bool removed, const QObject *from)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "sessioncookie.h"
+#include "protocol/sessioncookie.h"
 
 #include <QList>
 #include <QObject>

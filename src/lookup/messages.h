@@ -43,6 +43,12 @@ inline const QString kTmall = QStringLiteral(
     "或输入旺旺名！");
 inline const QString kEngineMissing =
     QStringLiteral("本软件的浏览器组件缺失或无法加载，无法查询店铺，请重新安装本软件！");
+// As root the browser engine's sandbox cannot run, and the engine refuses to
+// run without it unless told to.
+inline const QString kEngineSandboxed = QStringLiteral(
+    "本软件的浏览器组件无法在沙箱中运行：以 root（超级用户）身份运行时，浏览器组件的沙箱无法启动，"
+    "无法查询店铺。请以普通用户身份运行本软件；若确需以 root 运行，请设置环境变量 "
+    "QTWEBENGINE_DISABLE_SANDBOX=1 后再运行。");
 // The marketplace wants the person to sign in, or to prove that it is a
 // person, before it shows the shop: the question, and its buttons.
 inline const QString kWallTitle = QStringLiteral("淘宝要求登录");

@@ -26,15 +26,20 @@ void ShopLookup::WebTB_DocumentComplete(const DocumentSnapshot &document)
     m_pageTimer.stop();
     // An error page says nothing about the shop; without its engine the
     // browser shows no page at all.
-    if (document.engineMissing) {
-        endLookup(Ending::EngineMissing);
+    switch (document.failure) {
+    case DocumentSnapshot::Failure::None:
+        act(decide(m_step.stage, document), document);
         return;
-    }
-    if (document.loadFailed) {
+    case DocumentSnapshot::Failure::Load:
         endLookup(Ending::Unread);
         return;
+    case DocumentSnapshot::Failure::EngineMissing:
+        endLookup(Ending::EngineMissing);
+        return;
+    case DocumentSnapshot::Failure::EngineSandbox:
+        endLookup(Ending::EngineSandboxed);
+        return;
     }
-    act(decide(m_step.stage, document), document);
 }
 
 void ShopLookup::act(const Next &next, const DocumentSnapshot &page)
@@ -108,6 +113,8 @@ QString ShopLookup::MessageFor(Ending ending, const QString &seller)
         return Messages::kTmall;
     case Ending::EngineMissing:
         return Messages::kEngineMissing;
+    case Ending::EngineSandboxed:
+        return Messages::kEngineSandboxed;
     case Ending::Read:
     case Ending::Wall:
         break;

@@ -49,7 +49,7 @@ public:
     // it could not be read, the marketplace asked the person to pass a wall
     // and they did not, the item of a link is gone, the item's page does not
     // say who sells it, the seller's shop cannot be found, the link leads to
-    // Tmall, or the browser engine is missing.
+    // Tmall, the browser engine is missing, or it cannot run in its sandbox.
     enum class Ending {
         NotFound,
         Read,
@@ -60,6 +60,7 @@ public:
         SellerNotFound,
         Tmall,
         EngineMissing,
+        EngineSandboxed,
     };
     Q_ENUM(Ending)
 

@@ -3,7 +3,7 @@
 #include "walls.h"
 
 #include "linktests.h"
-#include "marketplacesite.h"
+#include "protocol/marketplacesite.h"
 #include "text/textrules.h"
 
 namespace Lookup {
@@ -17,13 +17,13 @@ constexpr QStringView kAsks[] = {u"滑块", u"验证码", u"登录后", u"请先
 bool IsWall(const DocumentSnapshot &page)
 {
     const QString host = page.address.host();
-    if (!IsMarketplaceHost(host))
+    if (!MarketplaceSite::IsMarketplaceHost(host))
         return false;
-    if (IsLogInHost(host) || page.address.path().contains(MarketplaceSite::kCheckPath) ||
-        page.hasPasswordField)
+    if (MarketplaceSite::IsLogInHost(host) ||
+        page.address.path().contains(MarketplaceSite::kCheckPath) || page.hasPasswordField)
         return true;
     for (const QString &frame : page.frameAddresses) {
-        if (IsLogInHost(QUrl(frame).host()))
+        if (MarketplaceSite::IsLogInHost(QUrl(frame).host()))
             return true;
     }
     for (QStringView asks : kAsks) {

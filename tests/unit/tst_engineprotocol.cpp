@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-#include "lookup/engineprotocol.h"
+#include "protocol/engineprotocol.h"
 
 #include <QDataStream>
 #include <QTest>

@@ -111,7 +111,9 @@ void TstHelperBrowser::conversation_data()
     QTest::addColumn<QByteArray>("mode");
     // Each step runs once the one before has: "go ADDRESS", "stop", "wait N"
     // (until N pages are reported), "rest" (until the idle helper has ended),
-    // "warm" (until a helper runs), "limit MS" (the page limit set).
+    // "warm" (until a helper runs), "limit MS" (the page limit set),
+    // "unsandboxed" (as root, without the switch that lets the engine run
+    // without its sandbox; the row is skipped for any other user).
     QTest::addColumn<QStringList>("steps");
     // What the lookup hears: an address, "failed" or "missing" (no engine).
     QTest::addColumn<QStringList>("reports");
@@ -183,14 +185,16 @@ void TstHelperBrowser::conversation_data()
     QTest::newRow("ends before it is ready: no engine, and no second try")
         << QByteArray("exits") << QStringList{go(a)} << QStringList{QStringLiteral("missing")}
         << QStringList{start};
+    QTest::newRow("as root without the sandbox switch: no helper, and the page says why")
+        << QByteArray("answers") << QStringList{QStringLiteral("unsandboxed"), go(a), go(b)}
+        << QStringList{QStringLiteral("sandboxed")} << QStringList{};
     // The session the first helper was given reaches the next, before its page.
     QTest::newRow("the session outlives its helper")
         << QByteArray("signs in")
         << QStringList{go(a), QStringLiteral("wait 1"), QStringLiteral("rest"), go(b)}
         << QStringList{a, b}
-        << QStringList{
-               start,   limit, sent(a), over, start, limit, QStringLiteral("Cookie a.taobao.com"),
-               sent(b), over};
+        << QStringList{start, limit,   sent(a), over, start, QStringLiteral("Cookie a.taobao.com"),
+                       limit, sent(b), over};
 }
 
 void TstHelperBrowser::conversation()
@@ -220,13 +224,19 @@ void TstHelperBrowser::conversation()
         browser.setPageLimit(300);
         browser.setAnswerGrace(1500);
         connect(&browser, &Browser::DocumentComplete, this, [&](const DocumentSnapshot &page) {
-            got << (page.engineMissing ? QStringLiteral("missing")
-                    : page.loadFailed  ? QStringLiteral("failed")
-                                       : page.address.toString());
+            using Failure = DocumentSnapshot::Failure;
+            got << (page.failure == Failure::EngineMissing   ? QStringLiteral("missing")
+                    : page.failure == Failure::EngineSandbox ? QStringLiteral("sandboxed")
+                    : page.failure == Failure::Load          ? QStringLiteral("failed")
+                                                             : page.address.toString());
         });
         for (const QString &step : std::as_const(steps)) {
             const QString argument = step.section(u' ', 1);
-            if (step.startsWith(u"go ")) {
+            if (step == u"unsandboxed") {
+                if (geteuid() != 0)
+                    QSKIP("the engine's sandbox runs for anybody but root");
+                qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+            } else if (step.startsWith(u"go ")) {
                 browser.Navigate(QUrl(argument));
             } else if (step == u"stop") {
                 browser.Stop();
@@ -247,6 +257,7 @@ void TstHelperBrowser::conversation()
     }
     QCOMPARE(got, reports); // nothing more once it is over
     qunsetenv("LUMORA_FAKE_HELPER");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 int main(int argc, char **argv)

@@ -166,7 +166,7 @@ void TstLinkTests::shopFrontLink()
     QCOMPARE(IsShopFrontLink(link), !front.isEmpty());
     if (!front.isEmpty()) {
         QCOMPARE(ShopFrontAddress(link).toString(), front);
-        QVERIFY(IsMarketplaceHost(link.host()));
+        QVERIFY(MarketplaceSite::IsMarketplaceHost(link.host()));
     }
 }
 
@@ -337,7 +337,7 @@ void TstLinkTests::webAddress()
 {
     QFETCH(QString, address);
     QFETCH(bool, web);
-    QCOMPARE(IsWebAddress(QUrl(address)), web);
+    QCOMPARE(MarketplaceSite::IsWebAddress(QUrl(address)), web);
 }
 
 QTEST_APPLESS_MAIN(TstLinkTests)

@@ -76,7 +76,7 @@ inline DocumentSnapshot at(DocumentSnapshot page, const QString &address)
 inline DocumentSnapshot failedPage()
 {
     DocumentSnapshot s;
-    s.loadFailed = true;
+    s.failure = DocumentSnapshot::Failure::Load;
     return s;
 }
 

@@ -3,8 +3,8 @@
 #include "windowtest.h"
 
 #include "expected.h"
-#include "lookup/engineprotocol.h"
 #include "lookup/helperbrowser.h"
+#include "protocol/engineprotocol.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -308,7 +308,9 @@ void TstLookup::endingsWithoutFacts_data()
     QTest::addColumn<DocumentSnapshot>("dead");
     QTest::addColumn<QString>("message");
     DocumentSnapshot noEngine;
-    noEngine.engineMissing = true;
+    noEngine.failure = DocumentSnapshot::Failure::EngineMissing;
+    DocumentSnapshot sandboxed;
+    sandboxed.failure = DocumentSnapshot::Failure::EngineSandbox;
     QTest::newRow("not found") << 0 << page(QStringLiteral("没有找到与“nobody”相关的店铺"))
                                << kNotFound;
     QTest::newRow("results without shop link or not-found")
@@ -321,6 +323,8 @@ void TstLookup::endingsWithoutFacts_data()
     QTest::newRow("empty results document") << 0 << DocumentSnapshot() << kUnread;
     QTest::newRow("no browser engine at the search") << 0 << noEngine << kEngineMissing;
     QTest::newRow("no browser engine at the rating page") << 2 << noEngine << kEngineMissing;
+    QTest::newRow("a browser engine without its sandbox, as root")
+        << 0 << sandboxed << Expected::text("messages", "engineSandboxed");
     // In the rating page's place, a page that says nothing about the shop,
     // and asks nothing of the person that the marketplace would.
     DocumentSnapshot gone; // the page went away before it could be read
@@ -354,7 +358,7 @@ void TstLookup::endingsWithoutFacts()
     // A page that loaded but was not the rating page is named in the log:
     // the host it came from, or the marks it lacks. Nothing else is.
     QTest::failOnWarning(QRegularExpression("not read"));
-    if (stage == 2 && !dead.loadFailed && !dead.engineMissing) {
+    if (stage == 2 && dead.failure == DocumentSnapshot::Failure::None) {
         const bool elsewhere = !dead.address.isEmpty();
         QTest::ignoreMessage(
             QtWarningMsg,

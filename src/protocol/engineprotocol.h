@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "browser.h"
+#include "documentsnapshot.h"
 #include "sessioncookie.h"
 
 #include <QByteArray>

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QStringView>
+#include <QUrl>
 
-// The marketplace's addresses and the phrases its pages are recognised by.
+// The marketplace's addresses and the phrases its pages are recognised by,
+// and which hosts and addresses are its own: what the lookup and the
+// browser engine's helper both go by.
 namespace MarketplaceSite {
 
 inline constexpr QStringView kSearchHost = u"shopsearch.taobao.com";
@@ -32,5 +35,20 @@ inline constexpr QStringView kOffTheShelf = u"已下架";
 // What the shop's front page and the item's page say before the
 // shopkeeper's name (旺旺名).
 inline constexpr QStringView kShopkeeper = u"掌柜：";
+
+// Whether host is the marketplace's: its domain or a host below it. Hosts
+// compare as hosts, never as text: "taobao.com.example" is not one.
+bool IsMarketplaceHost(QStringView host);
+
+// Whether host is where the marketplace asks a visitor to sign in.
+bool IsLogInHost(QStringView host);
+
+// Whether host is Tmall's (tmall.com or a host below it): a marketplace of
+// its own, whose shops and items Lumora does not judge.
+bool IsTmallHost(QStringView host);
+
+// Whether an address may be handed to the desktop's default browser or
+// loaded by the lookup's browser: only http and https pages.
+bool IsWebAddress(const QUrl &address);
 
 } // namespace MarketplaceSite
