@@ -67,6 +67,12 @@ void Form1::showEvent(QShowEvent *event)
     }
 }
 
+void Form1::lookUp(const QString &input)
+{
+    ui->txtTB->setText(input);
+    m_lookup->cmdTBCX_Click();
+}
+
 void Form1::Form_Activate()
 {
     ui->txtTB->setFocus(Qt::ActiveWindowFocusReason);

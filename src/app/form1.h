@@ -36,6 +36,10 @@ public:
     void setPageTimeout(int milliseconds) { m_lookup->setPageTimeout(milliseconds); }
     int pageTimeout() const { return m_lookup->pageTimeout(); }
 
+    // The name box holds input, and the lookup starts, as if the person had
+    // typed it and pressed 鉴定.
+    void lookUp(const QString &input);
+
     // Window commands.
     void Form_Activate();
     void Command1_Click();

@@ -17,14 +17,19 @@
 
 int main(int argc, char *argv[])
 {
+    // A command line that is wrong says so and ends, before anything else,
+    // with or without a display.
+    const CheckOptions::Options options = Check::ParseCommandLine(argc, argv);
+    if (!options.error.isEmpty())
+        return Check::UsageError(options.error);
     // lumora --check NAME...: the lookup from the terminal, without a window
     // or a display, beside a window that may be open.
-    if (Check::Wanted(argc, argv)) {
+    if (options.action != CheckOptions::Options::Action::Window) {
         const Privacy::Setup privacy = Privacy::KeepNothingOnDisk();
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("lumora"));
         EndOnSignal(&app);
-        return Check::Main(app);
+        return Check::Main(app, options);
     }
 
     // Only one window of the tool runs at a time; a second start ends here,
@@ -66,6 +71,12 @@ int main(int argc, char *argv[])
     signIn.setPlatform(QGuiApplication::platformName());
     Form1 form(&browser, &signIn);
     QObject::connect(&form, &Form1::firstPainted, &browser, &HelperBrowser::warmUp);
+    // lumora NAME-OR-LINK: the window opens on it and looks it up, as a
+    // browser opens the address it is given.
+    if (!options.inputs.isEmpty()) {
+        QObject::connect(&form, &Form1::firstPainted, &form,
+                         [&form, input = options.inputs.first()] { form.lookUp(input); });
+    }
 
     const QRect screen = form.screen()->availableGeometry();
     form.move(screen.center() - form.rect().center());

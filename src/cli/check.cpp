@@ -20,12 +20,12 @@
 
 namespace Check {
 
-bool Wanted(int argc, char *argv[])
+CheckOptions::Options ParseCommandLine(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    return CheckOptions::Wanted(arguments);
+    return CheckOptions::Parse(arguments);
 }
 
 namespace {
@@ -47,13 +47,6 @@ void say(const QString &line)
     write(stderr, QStringLiteral("lumora: %1\n").arg(line).toUtf8());
 }
 
-int usageError(const QString &what)
-{
-    say(what);
-    write(stderr, "Try 'lumora --help' for more information.\n");
-    return kUsage;
-}
-
 // The inputs that standard input holds, whole, before anything is looked up.
 bool readInputs(QStringList *inputs)
 {
@@ -70,15 +63,21 @@ bool readInputs(QStringList *inputs)
 
 } // namespace
 
-int Main(QCoreApplication &app)
+int UsageError(const QString &what)
+{
+    say(what);
+    write(stderr, "Try 'lumora --help' for more information.\n");
+    return kUsage;
+}
+
+int Main(QCoreApplication &app, const CheckOptions::Options &options)
 {
     // A reader that goes away (lumora --check ... | head) ends the check, as
     // an error of the output, not as a signal that would leave the engine
     // behind.
     std::signal(SIGPIPE, SIG_IGN);
-    const CheckOptions::Options options = CheckOptions::Parse(app.arguments().mid(1));
     if (!options.error.isEmpty())
-        return usageError(options.error);
+        return UsageError(options.error);
     if (options.action == CheckOptions::Options::Action::Help) {
         write(stdout, CheckOptions::Usage().toUtf8());
         return kAllRead;
@@ -91,7 +90,7 @@ int Main(QCoreApplication &app)
     // The marketplace's page is shown on the desktop the check runs on.
     if (options.signIn && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return usageError(QStringLiteral("--sign-in opens a window, and there is no desktop to "
+        return UsageError(QStringLiteral("--sign-in opens a window, and there is no desktop to "
                                          "open it on (neither DISPLAY nor WAYLAND_DISPLAY is "
                                          "set)"));
 
@@ -105,14 +104,14 @@ int Main(QCoreApplication &app)
         signIn = std::make_unique<HelperSignIn>(HelperProcess::defaultFolders(), &session);
     QStringList names = options.inputs;
     if (options.fromInput && !readInputs(&names))
-        return usageError(QStringLiteral("standard input is not UTF-8 text"));
+        return UsageError(QStringLiteral("standard input is not UTF-8 text"));
     for (const QString &name : std::as_const(names)) {
         const QString problem = CheckOptions::InputProblem(name);
         if (!problem.isEmpty())
-            return usageError(problem);
+            return UsageError(problem);
     }
     if (names.isEmpty())
-        return usageError(QStringLiteral("no name to look up"));
+        return UsageError(QStringLiteral("no name to look up"));
 
     const bool progress = isatty(STDERR_FILENO);
     HeadlessLookup lookup(&browser, signIn.get());

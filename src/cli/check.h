@@ -10,11 +10,17 @@ class QCoreApplication;
 // of names, addresses and share texts, and for scripts.
 namespace Check {
 
-// Whether the command line asks for the terminal program (CheckOptions::Wanted).
-bool Wanted(int argc, char *argv[]);
+// The command line of the program (without its own name), as
+// CheckOptions::Parse reads it.
+CheckOptions::Options ParseCommandLine(int argc, char *argv[]);
 
-// Runs the command line of app; returns the process's exit status. The
-// event loop's end (Ctrl+C) ends the check at once.
-int Main(QCoreApplication &app);
+// Says on standard error what is wrong with the command line; returns the
+// exit status of a wrong one, 2.
+int UsageError(const QString &what);
+
+// Runs the terminal program's options (help, version or a check); returns
+// the process's exit status. The event loop's end (Ctrl+C) ends the check
+// at once.
+int Main(QCoreApplication &app, const CheckOptions::Options &options);
 
 } // namespace Check

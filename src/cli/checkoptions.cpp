@@ -16,6 +16,26 @@ const QStringList kOwn = {QStringLiteral("--check"),   QStringLiteral("--json"),
                           QStringLiteral("--sign-in"), QStringLiteral("--help"),
                           QStringLiteral("-h"),        QStringLiteral("--version")};
 
+// Qt's own options, which every Qt program takes (QGuiApplication,
+// QApplication and the X11 platform): those that take a value, and those
+// that do not. Qt reads them from the command line itself.
+const QStringList kQtWithValue = {
+    QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+    QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+    QStringLiteral("geometry"),      QStringLiteral("qwindowicon"),
+    QStringLiteral("icon"),          QStringLiteral("qwindowtitle"),
+    QStringLiteral("title"),         QStringLiteral("session"),
+    QStringLiteral("style"),         QStringLiteral("stylesheet"),
+    QStringLiteral("display"),       QStringLiteral("name"),
+    QStringLiteral("visual"),        QStringLiteral("ncols"),
+    QStringLiteral("cmap"),          QStringLiteral("im"),
+    QStringLiteral("inputstyle"),
+};
+const QStringList kQtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                              QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                              QStringLiteral("sync"),    QStringLiteral("testability")};
+
 // The text with its control characters shown as "?": they would act on the
 // terminal.
 QString shown(QString text)
@@ -29,17 +49,6 @@ QString shown(QString text)
 
 } // namespace
 
-bool Wanted(const QStringList &arguments)
-{
-    for (const QString &a : arguments) {
-        if (a == u"--")
-            return false;
-        if (kOwn.contains(a))
-            return true;
-    }
-    return false;
-}
-
 Options Parse(const QStringList &arguments)
 {
     Options o;
@@ -52,17 +61,28 @@ Options Parse(const QStringList &arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({check, json, signIn, help, version});
-    if (!parser.parse(QStringList{QStringLiteral("lumora")} + arguments)) {
-        // Named as it was written, the first that is not Lumora's.
-        for (const QString &a : arguments) {
-            if (a == u"--")
-                break;
-            if (a.startsWith(u'-') && a != u"-" && !kOwn.contains(a)) {
+    for (const QString &name : kQtWithValue)
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    for (const QString &name : kQtFlags)
+        parser.addOption(QCommandLineOption(name));
+    // Options end at the first "--"; what follows it is inputs, whatever
+    // they look like.
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const QStringList options = end < 0 ? arguments : arguments.mid(0, end);
+    const QStringList afterEnd = end < 0 ? QStringList() : arguments.mid(end + 1);
+    if (!parser.parse(QStringList{QStringLiteral("lumora")} + options)) {
+        // Named as it was written.
+        const QStringList unknown = parser.unknownOptionNames();
+        for (const QString &a : options) {
+            const QString name = a.mid(a.startsWith(u"--") ? 2 : 1).section(u'=', 0, 0);
+            if (a.startsWith(u'-') && a != u"-" && unknown.contains(name)) {
                 o.error = QStringLiteral("unknown option %1").arg(shown(a));
                 return o;
             }
         }
-        o.error = parser.errorText();
+        // Otherwise a value is missing, after the last option: the one
+        // before it would have taken it.
+        o.error = QStringLiteral("option %1 needs a value").arg(shown(options.last()));
         return o;
     }
     if (parser.isSet(help)) {
@@ -75,23 +95,25 @@ Options Parse(const QStringList &arguments)
     }
     o.json = parser.isSet(json);
     o.signIn = parser.isSet(signIn);
-    // What is no option, in order; "-" before "--" is standard input.
-    bool inputsOnly = false;
-    for (const QString &a : arguments) {
-        if (!inputsOnly && a == u"--")
-            inputsOnly = true;
-        else if (!inputsOnly && a == u"-")
+    // What is no option, in order; "-" before "--" is standard input, and
+    // everything after it is an input.
+    for (const QString &a : parser.positionalArguments()) {
+        if (a == u"-")
             o.fromInput = true;
-        else if (inputsOnly || !kOwn.contains(a))
+        else
             o.inputs << a;
     }
+    o.inputs << afterEnd;
     if (!parser.isSet(check)) {
         if (o.json)
             o.error = QStringLiteral("--json goes with --check");
         else if (o.signIn)
             o.error = QStringLiteral("--sign-in goes with --check");
-        else if (o.fromInput || !o.inputs.isEmpty())
-            o.error = QStringLiteral("names are looked up with --check");
+        else if (o.fromInput)
+            o.error = QStringLiteral("names are read from standard input with --check");
+        else if (o.inputs.size() > 1)
+            o.error = QStringLiteral("the window looks up one name or link; quote a share text "
+                                     "as one argument, or look several up with --check");
         return o;
     }
     o.action = Options::Action::Check;
@@ -160,14 +182,18 @@ QStringList InputsFromText(const QString &text)
 QString Usage()
 {
     return QStringLiteral(
-        "Usage: lumora [Qt's options]            open the window\n"
+        "Usage: lumora [Qt's options] [INPUT]    open the window, and look INPUT up in it\n"
         "       lumora --check [--json] [--sign-in] INPUT...\n"
         "\n"
-        "Looks up each shop on the Taobao marketplace as the window does, and prints\n"
-        "its nine facts, the score and the advice, and what each fact weighed. An\n"
-        "INPUT is the shopkeeper's name (旺旺名), the address of an item's page, of a\n"
-        "shop's front page or of its rating page, or the text the marketplace's app\n"
-        "shares, with its short link. No window opens and no display is needed.\n"
+        "The window opens on INPUT, as a browser opens the address it is given, and\n"
+        "looks it up; while a window of Lumora's is open, another start shows nothing.\n"
+        "\n"
+        "With --check, looks up each shop on the Taobao marketplace as the window\n"
+        "does, and prints its nine facts, the score and the advice, and what each fact\n"
+        "weighed. An INPUT is the shopkeeper's name (旺旺名), the address of an item's\n"
+        "page, of a shop's front page or of its rating page, or the text the\n"
+        "marketplace's app shares, with its short link. No window opens and no\n"
+        "display is needed.\n"
         "\n"
         "  --check      look up the inputs that follow\n"
         "  --json       one JSON object an input (JSON Lines) instead of text\n"

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// The command line of `lumora --check INPUT...`, read without looking anything
-// up. Pure: the inputs from standard input are handed in as text.
+// The program's command line, read without looking anything up: the window,
+// with a name or a link to look up at once, or `lumora --check INPUT...`.
+// Pure: the inputs from standard input are handed in as text.
 namespace CheckOptions {
 
 struct Options {
@@ -15,17 +16,16 @@ struct Options {
     bool json = false;
     bool signIn = false;    // a wall of the marketplace opens its page in a window
     bool fromInput = false; // "-" was among the inputs: one input a line from standard input
-    QStringList inputs;     // names, addresses and share texts, "-" left out
+    QStringList inputs;     // names, addresses and share texts, "-" left out; the window's one
     QString error;          // what is wrong with the command line; empty when nothing
 };
 
-// Whether the command line asks for the terminal program rather than the
-// window: one of Lumora's own options (--check, --json, --sign-in, --help,
-// --version) before any "--". Qt's own options (-platform, -style, the
-// -session a session manager passes) are the window's.
-bool Wanted(const QStringList &arguments);
-
-// The options of arguments (without the program's own name).
+// The options of arguments (without the program's own name). Lumora's own
+// (--check, --json, --sign-in, --help, --version) make it the terminal
+// program; Qt's own (-platform, -style, -session, -reverse, -display,
+// -geometry and the others Qt takes) are left to Qt, with their values;
+// anything else that looks like an option is an error, in the window as in
+// the terminal. Without --check, one input is the window's to look up.
 Options Parse(const QStringList &arguments);
 
 // What is wrong with an input as the check would look it up; empty when

@@ -234,6 +234,10 @@ void TstCheck::badInput_data()
         << "lumora: the name \"x?[1my\" holds a control character (U+001B)";
     QTest::newRow("an unknown option") << QStringList{check, QStringLiteral("--verbose"), "a"}
                                        << QByteArray() << "lumora: unknown option --verbose";
+    // Before any window, and without a display.
+    QTest::newRow("an unknown option of the window")
+        << QStringList{QStringLiteral("--no-such-option")} << QByteArray()
+        << "lumora: unknown option --no-such-option";
     QTest::newRow("--json without --check") << QStringList{QStringLiteral("--json"), "a"}
                                             << QByteArray() << "lumora: --json goes with --check";
     QTest::newRow("nothing but blank lines") << QStringList{check, QStringLiteral("-")}

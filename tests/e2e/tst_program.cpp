@@ -7,6 +7,7 @@
 #include "folders.h"
 #include "lookup/helperbrowser.h"
 #include "marketplace/marketplace.h"
+#include "samplefacts.h"
 #include "scenariomarketplace.h"
 #include "session.h"
 
@@ -24,6 +25,7 @@ class TstProgram : public QObject {
 private slots:
     void initTestCase();
     void secondStartEndsAtOnce();
+    void looksUpWhatItIsGiven();
     void markOfAKilledInstanceIsTakenOver();
     void exitDuringALookupEndsAtOnce();
     void enterAtTheFirstPaint();
@@ -38,11 +40,11 @@ private:
                     const QString &program = QStringLiteral(LUMORA_BINARY));
     // The program with the test driver loaded into it, which reports when the
     // window is up.
-    std::unique_ptr<ProgramTest::Session> startDriven(const QString &program,
-                                                      quint16 proxyPort = 0) const
+    std::unique_ptr<ProgramTest::Session> startDriven(const QString &program, quint16 proxyPort = 0,
+                                                      const QStringList &args = {}) const
     {
         return ProgramTest::startOffscreen(m_folders.programEnvironment(proxyPort),
-                                           m_folders.runMark(), program);
+                                           m_folders.runMark(), program, args);
     }
     // The process that holds the single-instance mark, by the number the
     // mark names; 0 while nobody holds it.
@@ -75,7 +77,8 @@ void TstProgram::secondStartEndsAtOnce()
     QVERIFY(first->waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(markHolder(), first->processId(), 30000);
 
-    QProcess *second = start();
+    // Given a name, too, it shows nothing: the window that runs is the one.
+    QProcess *second = start({QStringLiteral("sunny_bags")});
     QVERIFY(second->waitForFinished(30000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -86,6 +89,23 @@ void TstProgram::secondStartEndsAtOnce()
     QCOMPARE(markHolder(), first->processId());
     first->terminate();
     QVERIFY(first->waitForFinished(30000));
+}
+
+// lumora NAME-OR-LINK: the window opens on it, as a browser opens the address
+// it is given, and looks it up at once.
+void TstProgram::looksUpWhatItIsGiven()
+{
+    Marketplace market;
+    QVERIFY(market.listen());
+    const SampleShop shop = Marketplace::sampleShop(QStringLiteral("sunny_bags"));
+    const QString item = SampleShop::itemUrl(shop.itemIds().first());
+    const auto s = startDriven(QStringLiteral(LUMORA_BINARY), market.port(), {item});
+    QVERIFY(s->waitReady());
+    QVERIFY2(s->waitFor([](const QJsonObject &state) { return ProgramTest::lookupEnded(state); }),
+             qPrintable(s->lastLines()));
+    QCOMPARE(s->state()[QStringLiteral("typed")].toString(), item);
+    ProgramTest::compareFacts(s->state(), factsOf(shop.expect));
+    QCOMPARE(s->state()[QStringLiteral("box")], QJsonValue());
 }
 
 void TstProgram::markOfAKilledInstanceIsTakenOver()

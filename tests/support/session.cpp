@@ -59,11 +59,11 @@ void Session::start(const QString &program, QProcessEnvironment env, const QStri
 }
 
 std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker,
-                                        const QString &program)
+                                        const QString &program, const QStringList &args)
 {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     auto session = std::make_unique<Session>(marker);
-    session->start(program, env);
+    session->start(program, env, args);
     return session;
 }
 

@@ -116,10 +116,11 @@ private:
 };
 
 // The program (as built, unless another is named), started offscreen in env
-// (Folders::programEnvironment) with the driver in it; its window is still to
-// be awaited (waitReady).
+// (Folders::programEnvironment) with the driver in it and args on its
+// command line; its window is still to be awaited (waitReady).
 std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker,
-                                        const QString &program = QStringLiteral(LUMORA_BINARY));
+                                        const QString &program = QStringLiteral(LUMORA_BINARY),
+                                        const QStringList &args = {});
 // The program as built, started on the X screen display in env, with the
 // driver in it; its window is still to be awaited.
 std::unique_ptr<Session> startOnScreen(QProcessEnvironment env, const QString &marker,

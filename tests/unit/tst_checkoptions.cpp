@@ -11,8 +11,6 @@ class TstCheckOptions : public QObject {
 private slots:
     void commandLine_data();
     void commandLine();
-    void wanted_data();
-    void wanted();
     void namesFromInput_data();
     void namesFromInput();
 };
@@ -62,9 +60,32 @@ void TstCheckOptions::commandLine_data()
             QStringLiteral("error: unknown option ") + QLatin1String(longer));
     row("a tab at the end", {"--check", "a\t"},
         "error: the name \"a?\" holds a control character (U+0009)");
-    row("standard input without --check", {"-"}, "error: names are looked up with --check");
     row("--json without --check", {"--json", "a"}, "error: --json goes with --check");
-    row("names without --check", {"a"}, "error: names are looked up with --check");
+    // The window: Qt's own options are Qt's, with their values; one name or
+    // link is the window's to look up; anything else is refused before a
+    // window opens.
+    row("Qt's platform", {"-platform", "offscreen"}, "window|0|0|");
+    row("Qt's style, right to left", {"-style", "fusion", "-reverse"}, "window|0|0|");
+    row("a session manager's restore", {"-session", "1a2b3c_4d"}, "window|0|0|");
+    row("Qt's options with = and two dashes, and X11's",
+        {"-style=fusion", "--platform", "xcb", "-display", ":1", "-geometry", "600x400+0+0"},
+        "window|0|0|");
+    row("a name for the window", {"sunny_bags"}, "window|0|0|sunny_bags");
+    row("a link beside Qt's options, its value no name",
+        {"-platform", "xcb", "https://item.taobao.com/item.htm?id=1"},
+        "window|0|0|https://item.taobao.com/item.htm?id=1");
+    row("--help beside Qt's options", {"-platform", "xcb", "--help"}, "help|0|0|");
+    row("--check after --: a name for the window", {"--", "--check"}, "window|0|0|--check");
+    row("an unknown option without --check", {"--no-such-option"},
+        "error: unknown option --no-such-option");
+    row("an unknown option beside a name", {"sunny_bags", "-x"}, "error: unknown option -x");
+    row("Qt's option without its value", {"-style", "fusion", "-platform"},
+        "error: option -platform needs a value");
+    row("two names without --check", {"a", "b"},
+        "error: the window looks up one name or link; quote a share text as one argument, or "
+        "look several up with --check");
+    row("standard input without --check", {"-"},
+        "error: names are read from standard input with --check");
     row("--check without a name", {"--check", "--json"},
         "error: --check needs at least one name, or - to read names from standard input");
     // Addresses and share texts: blanks and line breaks are part of them.
@@ -101,34 +122,6 @@ void TstCheckOptions::commandLine()
                  .arg(o.fromInput)
                  .arg(o.inputs.join(u',')),
              read);
-}
-
-void TstCheckOptions::wanted_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("terminal");
-    QTest::newRow("nothing: the window") << QStringList() << false;
-    QTest::newRow("Qt's platform") << QStringList{"-platform", "offscreen"} << false;
-    QTest::newRow("Qt's style, right to left")
-        << QStringList{"-style", "fusion", "-reverse"} << false;
-    QTest::newRow("a session manager's restore") << QStringList{"-session", "1a2b3c_4d"} << false;
-    QTest::newRow("a name alone: the window") << QStringList{"sunny_bags"} << false;
-    QTest::newRow("--check") << QStringList{"sunny_bags", "--check"} << true;
-    QTest::newRow("--help beside Qt's options")
-        << QStringList{"-platform", "xcb", "--help"} << true;
-    QTest::newRow("-h") << QStringList{"-h"} << true;
-    QTest::newRow("--version") << QStringList{"--version"} << true;
-    QTest::newRow("--json alone, to say it goes with --check") << QStringList{"--json"} << true;
-    QTest::newRow("--check after --: a name") << QStringList{"--", "--check"} << false;
-}
-
-// Only Lumora's own options make it the terminal program; Qt's reach the
-// window, as in any Qt program.
-void TstCheckOptions::wanted()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, terminal);
-    QCOMPARE(Wanted(arguments), terminal);
 }
 
 void TstCheckOptions::namesFromInput_data()
