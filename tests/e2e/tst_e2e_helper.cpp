@@ -14,7 +14,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/resource.h>
 
 using namespace Expected;
 using namespace ProgramTest;
@@ -82,15 +81,14 @@ void TstE2eHelper::faultCostsOneLookup_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("duringALookup");
+    // A helper that stops answering, or dies of its own, is
+    // tst_helperbrowser's: here the real engine goes, as the system ends it.
     QTest::newRow("killed during a lookup") << int(SIGKILL) << true;
-    QTest::newRow("aborted during a lookup") << int(SIGABRT) << true;
-    QTest::newRow("stops answering during a lookup") << int(SIGSTOP) << true;
     QTest::newRow("killed while idle") << int(SIGKILL) << false;
 }
 
-// The helper dies, or stops answering: the window stays, the lookup it
-// happens in ends unread, and the next lookup starts a fresh helper and
-// reads its shop.
+// The helper dies: the window stays, the lookup it happens in ends unread,
+// and the next lookup starts a fresh helper and reads its shop.
 void TstE2eHelper::faultCostsOneLookup()
 {
     QFETCH(int, signal);
@@ -102,10 +100,7 @@ void TstE2eHelper::faultCostsOneLookup()
     QVERIFY(before != 0);
 
     if (duringALookup) {
-        // The helper is busy with slow_mirror's front page. One that has
-        // stopped answering is found out at the page limit.
-        if (signal == SIGSTOP)
-            m_program->send(QStringLiteral("pagelimit 3000"));
+        // The helper is busy with slow_mirror's front page.
         m_frontAsked = false;
         m_program->enterName(QStringLiteral("slow_mirror"));
         QTRY_VERIFY_WITH_TIMEOUT(m_frontAsked, kStepMs);
@@ -117,7 +112,6 @@ void TstE2eHelper::faultCostsOneLookup()
         QCOMPARE(state[QStringLiteral("advice")].toString(), kNoAdvice);
         QCOMPARE(state[QStringLiteral("details")].toBool(), false);
         QVERIFY(m_program->closeBox());
-        m_program->send(QStringLiteral("pagelimit 30000"));
     } else {
         QVERIFY(::kill(before, signal) == 0);
         // Gone from the program's children: it has been told and has
@@ -155,15 +149,6 @@ void TstE2eHelper::endsWhenIdle()
     QTRY_VERIFY_WITH_TIMEOUT(helper() != 0, kStepMs);
 }
 
-int main(int argc, char *argv[])
-{
-    // An aborted helper leaves no core file behind; the program and its
-    // helper inherit the limit.
-    const rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    QCoreApplication app(argc, argv);
-    TstE2eHelper test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TstE2eHelper)
 
 #include "tst_e2e_helper.moc"

@@ -152,22 +152,19 @@ void TstE2eLookup::unreadThenShop()
              Evaluation::EvaluateShop(factsOf(shop.expect)).advice);
 }
 
+// What the search address holds is tst_linktests' (searchAddress); here, that
+// the browser engine carries every kind of character to the marketplace as
+// the address holds it.
 void TstE2eLookup::namesReachTheServerExactly_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("ampersand, hash, percent, plus") << QStringLiteral("a&b#c%d+e");
-    QTest::newRow("percent escape look-alike") << QStringLiteral("%41%zz");
-    QTest::newRow("query characters") << QStringLiteral("x?y/z=w;");
-    QTest::newRow("chinese with dots and blanks") << QStringLiteral("掌 柜.名");
-    QTest::newRow("outside the BMP") << QStringLiteral("店😀𠮷");
-    QTest::newRow("tab and ideographic space") << QStringLiteral("a\tb\u3000c");
-    QTest::newRow("right to left") << QStringLiteral("متجر");
-    QTest::newRow("combining accent and joined emoji") << QStringLiteral("cafe\u0301👩\u200d🍳");
+    QTest::newRow("the address's own characters, escapes, scripts, blanks and controls")
+        << QStringLiteral("a&b#c%d+e%41%zz x?y/z=w; 掌 柜.名 店😀𠮷 a\tb\u3000c متجر "
+                          "cafe\u0301👩\u200d🍳 a\u0001b\u007fc\u001bd a\nb") +
+               QChar(0) + QStringLiteral("c");
     QTest::newRow("only blanks and dots") << QStringLiteral(" . ");
-    QTest::newRow("control characters") << QStringLiteral("a\u0001b\u007fc\u001bd");
     QTest::newRow("10,000 characters")
         << QString(5000, QChar(u'店')) + QString(5000, QLatin1Char('x'));
-    QTest::newRow("line break and NUL") << QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c");
 }
 
 void TstE2eLookup::namesReachTheServerExactly()

@@ -4,8 +4,10 @@
 // on a private X screen, the question answered with the keyboard, the
 // account typed into the marketplace's own log-in page and its slider
 // dragged with the mouse, all as real input of the X server; the session
-// then serves later lookups of the same run, also with a fresh engine's
-// helper, and none of the next run.
+// then serves later lookups of the same run, and none of the next run.
+// (How the lookup goes on, or ends, whatever the person does with the
+// question is tst_lookup's; that the session reaches the next helper,
+// tst_helperbrowser's; a wall's outcome in the terminal, tst_check's.)
 #include "expected.h"
 #include "folders.h"
 #include "marketplace/marketplace.h"
@@ -27,11 +29,10 @@ private slots:
     void cleanup();
     void wallIsPassed_data();
     void wallIsPassed();
-    void wallIsNotPassed_data();
-    void wallIsNotPassed();
-    void sessionOutlivesTheHelper();
+    void windowClosedWithoutSigningIn();
+    void nextRunMeetsTheWallAgain();
     void exitWhileSigningIn();
-    void checkFromTheTerminal();
+    void signInFromTheTerminal();
 
 private:
     // The program on the X screen, without the session of any run before.
@@ -138,55 +139,29 @@ void TstE2eWalls::wallIsPassed()
     QCOMPARE(lookUpFacts(then, false), 0);
 }
 
-void TstE2eWalls::wallIsNotPassed_data()
+// The person closes the marketplace's window without signing in: the window
+// goes, the lookup ends without facts and without another box, and the next
+// lookup of a shop without a wall reads it.
+void TstE2eWalls::windowClosedWithoutSigningIn()
 {
-    QTest::addColumn<QString>("person");
-    QTest::newRow("取消") << "cancel";
-    QTest::newRow("Esc") << "escape";
-    QTest::newRow("the window closed without signing in") << "close";
-}
-
-// The person does not pass the wall: the lookup ends without facts and
-// without another box, the inputs come back, and the next lookup of a shop
-// without a wall reads it.
-void TstE2eWalls::wallIsNotPassed()
-{
-    QFETCH(QString, person);
     const PersonAtScreen at(m_display);
     const Session::Lookup looked = m_program->lookUp(QStringLiteral("login_wall"), [&](Session &s) {
-        if (person == u"cancel") {
-            s.key(QStringLiteral("Tab")); // to 取消
-            s.key(QStringLiteral("space"));
-        } else if (person == u"escape") {
-            s.key(QStringLiteral("Escape"));
-        } else {
-            s.key(QStringLiteral("Return"));
-            at.closeSignIn(at.signInWindow());
-        }
+        s.key(QStringLiteral("Return"));
+        at.closeSignIn(at.signInWindow());
     });
     QVERIFY2(looked.ended, qPrintable(m_program->lastLines()));
     QCOMPARE(looked.walls, 1);
     QCOMPARE(looked.box, QString());
-    QCOMPARE(looked.state[QStringLiteral("advice")].toString(), kNoAdvice);
     QCOMPARE(looked.state[QStringLiteral("details")].toBool(), false);
-    QCOMPARE(looked.state[QStringLiteral("facts")][QStringLiteral("Text9")].toString(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!signInShown(), kStepMs);
     lookUpFacts(QStringLiteral("sunny_bags"), false);
 }
 
-// The session is the run's: a helper ended for idleness hands it on to the
-// next, and a new run of the program meets the wall again.
-void TstE2eWalls::sessionOutlivesTheHelper()
+// The session is the run's, in memory: a new run of the program meets the
+// wall again.
+void TstE2eWalls::nextRunMeetsTheWallAgain()
 {
     QCOMPARE(lookUpFacts(QStringLiteral("login_wall")), 1);
-    const pid_t first = engineHelperOf(pid_t(m_program->process().processId()));
-    QVERIFY(first != 0);
-    m_program->send(QStringLiteral("idlelimit 500"));
-    QTRY_VERIFY_WITH_TIMEOUT(engineHelperOf(pid_t(m_program->process().processId())) == 0, kStepMs);
-    m_program->send(QStringLiteral("idlelimit 60000"));
-    QCOMPARE(lookUpFacts(QStringLiteral("login_redirect"), false), 0);
-    QVERIFY(engineHelperOf(pid_t(m_program->process().processId())) != first);
-
     cleanup();
     start();
     QCOMPARE(lookUpFacts(QStringLiteral("login_wall")), 1);
@@ -214,24 +189,14 @@ void TstE2eWalls::exitWhileSigningIn()
     QCOMPARE(m_program->stop(), QStringList());
 }
 
-// lumora --check meets a wall as its own outcome; with --sign-in it opens
-// the same window at the wall, and goes on once it is passed.
-void TstE2eWalls::checkFromTheTerminal()
+// lumora --check --sign-in opens the same window at the first wall, and goes
+// on once it is passed.
+void TstE2eWalls::signInFromTheTerminal()
 {
     cleanup(); // no window: the check runs beside nothing
     QProcessEnvironment env = m_folders.programEnvironment(m_market.port());
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    QProcess walled;
-    walled.setProcessEnvironment(env);
-    walled.start(
-        QStringLiteral(LUMORA_BINARY),
-        {QStringLiteral("--check"), QStringLiteral("--json"), QStringLiteral("login_wall")});
-    QVERIFY(QTest::qWaitFor([&] { return walled.state() == QProcess::NotRunning; }, kStepMs));
-    QCOMPARE(walled.exitCode(), 1);
-    QCOMPARE(QJsonDocument::fromJson(walled.readAllStandardOutput())["outcome"].toString(),
-             QStringLiteral("wall"));
-
     QProcess signedIn;
     signedIn.setProcessEnvironment(env);
     signedIn.start(QStringLiteral(LUMORA_BINARY),
