@@ -16,6 +16,15 @@ struct ShopFacts {
     bool refundDisputes = false;
     bool complaintDisputes = false;
     bool penalties = false;
+
+    bool operator==(const ShopFacts &o) const
+    {
+        return sellerCredit == o.sellerCredit && recentGoodRatings == o.recentGoodRatings &&
+               recentBadRatings == o.recentBadRatings && registeredOn == o.registeredOn &&
+               consumerProtection == o.consumerProtection && violations == o.violations &&
+               refundDisputes == o.refundDisputes && complaintDisputes == o.complaintDisputes &&
+               penalties == o.penalties;
+    }
 };
 
 // Which control of the window holds each fact, by its object name: the four

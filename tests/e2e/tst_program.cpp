@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// The program as a process: one instance at a time, and a prompt end even in
-// the middle of a lookup.
+// The program as a process: one instance at a time, what it is given on its
+// command line, and a prompt end even in the middle of a lookup; and the
+// window with the engine's helper at its first paint.
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "folders.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <csignal>
 
@@ -36,12 +38,11 @@ private slots:
     void engineEndsWithTheWindow();
 
 private:
-    QProcess *start(const QStringList &args = {},
-                    const QString &program = QStringLiteral(LUMORA_BINARY));
     // The program with the test driver loaded into it, which reports when the
     // window is up.
-    std::unique_ptr<ProgramTest::Session> startDriven(const QString &program, quint16 proxyPort = 0,
-                                                      const QStringList &args = {}) const
+    std::unique_ptr<ProgramTest::Session>
+    startDriven(const QString &program = QStringLiteral(LUMORA_BINARY), quint16 proxyPort = 0,
+                const QStringList &args = {}) const
     {
         return ProgramTest::startOffscreen(m_folders.programEnvironment(proxyPort),
                                            m_folders.runMark(), program, args);
@@ -61,34 +62,25 @@ void TstProgram::initTestCase()
     QVERIFY(m_folders.make(QStringLiteral("tst_program")));
 }
 
-QProcess *TstProgram::start(const QStringList &args, const QString &program)
-{
-    auto *p = new QProcess(this);
-    QProcessEnvironment env = m_folders.programEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p->setProcessEnvironment(env);
-    p->start(program, args);
-    return p;
-}
-
+// A second start ends before it shows anything, with a name given too: the
+// window that runs is the one.
 void TstProgram::secondStartEndsAtOnce()
 {
-    QProcess *first = start();
-    QVERIFY(first->waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(markHolder(), first->processId(), 30000);
+    const auto first = startDriven();
+    QVERIFY(first->waitReady());
+    QTRY_COMPARE_WITH_TIMEOUT(markHolder(), first->process().processId(), ProgramTest::kStepMs);
 
-    // Given a name, too, it shows nothing: the window that runs is the one.
-    QProcess *second = start({QStringLiteral("sunny_bags")});
-    QVERIFY(second->waitForFinished(30000));
-    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second->exitCode(), 0);
-    QCOMPARE(second->readAllStandardOutput(), QByteArray());
-    QCOMPARE(second->readAllStandardError(), QByteArray());
+    const auto second =
+        startDriven(QStringLiteral(LUMORA_BINARY), 0, {QStringLiteral("sunny_bags")});
+    QVERIFY(QTest::qWaitFor([&] { return !second->running(); }, ProgramTest::kStepMs));
+    QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->process().exitCode(), 0);
+    // It ended before it had a window: the driver never saw one.
+    QCOMPARE(second->reports(), QList<QByteArray>());
+    QCOMPARE(second->process().readAllStandardOutput(), QByteArray());
 
-    QCOMPARE(first->state(), QProcess::Running);
-    QCOMPARE(markHolder(), first->processId());
-    first->terminate();
-    QVERIFY(first->waitForFinished(30000));
+    QVERIFY(first->running());
+    QCOMPARE(markHolder(), first->process().processId());
 }
 
 // lumora NAME-OR-LINK: the window opens on it, as a browser opens the address
@@ -110,24 +102,21 @@ void TstProgram::looksUpWhatItIsGiven()
 
 void TstProgram::markOfAKilledInstanceIsTakenOver()
 {
-    QProcess *first = start();
-    QVERIFY(first->waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(markHolder(), first->processId(), 30000);
-    ::kill(pid_t(first->processId()), SIGKILL);
-    QVERIFY(first->waitForFinished(30000));
+    const auto first = startDriven();
+    QVERIFY(first->waitReady());
+    ::kill(pid_t(first->process().processId()), SIGKILL);
+    QVERIFY(QTest::qWaitFor([&] { return !first->running(); }, ProgramTest::kStepMs));
 
     // The mark is left behind, naming a process that is gone: the next start
     // takes it over and runs.
-    QProcess *next = start();
-    QVERIFY(next->waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(markHolder(), next->processId(), 30000);
-    QCOMPARE(next->state(), QProcess::Running);
-    next->terminate();
-    QVERIFY(next->waitForFinished(30000));
+    const auto next = startDriven();
+    QVERIFY(next->waitReady());
+    QCOMPARE(markHolder(), next->process().processId());
 }
 
 // "退出" while the shop's front page is still coming, and never will come whole
-// (a shop of the "hang" kind): the program ends at once, and normally.
+// (a shop of the "hang" kind): the program ends at once, and normally, before
+// the lookup has given up on the page.
 void TstProgram::exitDuringALookupEndsAtOnce()
 {
     Marketplace market;
@@ -141,15 +130,20 @@ void TstProgram::exitDuringALookupEndsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(frontAsked, ProgramTest::kStepMs);
     QVERIFY(s->state()[QStringLiteral("search")] == false);
     s->click(QStringLiteral("Command1"));
-    QVERIFY2(s->process().waitForFinished(30000), qPrintable(s->lastLines()));
+    QVERIFY2(QTest::qWaitFor([&] { return !s->running(); }, ProgramTest::kStepMs),
+             qPrintable(s->lastLines()));
     QCOMPARE(s->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(s->process().exitCode(), 0);
+    // The window showed the lookup under way to its end: no page limit
+    // passed, and no box came, before the program ended.
+    QCOMPARE(s->state()[QStringLiteral("search")], QJsonValue(false));
+    QCOMPARE(s->state()[QStringLiteral("box")], QJsonValue());
 }
 
-// The child half of the first-paint test: the name is typed before the window
-// is shown, and Enter is handled in the same turn of the event loop as the
-// window's first paint, ahead of the engine's helper, which the program
-// starts right after that paint. Prints the facts the lookup read.
+// The name typed before the window is shown, and Enter handled in the same
+// turn of the event loop as the window's first paint, ahead of the engine's
+// helper, which the window starts right after that paint: the lookup starts
+// the helper itself, and reads its shop.
 class EnterAtFirstPaint : public QObject {
 public:
     EnterAtFirstPaint(QWidget *nameBox, HelperBrowser *browser)
@@ -179,56 +173,33 @@ private:
     bool m_posted = false;
 };
 
-static int enterAtFirstPaintChild(int argc, char *argv[])
+void TstProgram::enterAtTheFirstPaint()
 {
-    QApplication app(argc, argv);
     Marketplace market;
-    if (!market.listen())
-        return 3;
+    QVERIFY(market.listen());
+    // The engine's helper reads its proxy when it starts, after this.
     qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(market.port()));
-    ErrorBox::SetHandler(
-        [](QWidget *, const QString &text) { QTextStream(stdout) << "box " << text << Qt::endl; });
+    QStringList boxes;
+    ErrorBox::SetHandler([&](QWidget *, const QString &text) { boxes << text; });
     // The engine's helper as the build put it.
     HelperBrowser browser({QStringLiteral(LUMORA_ENGINE_BUILD_DIR)});
     Form1 form(&browser);
-    QObject::connect(&form, &Form1::firstPainted, &browser, &HelperBrowser::warmUp);
+    connect(&form, &Form1::firstPainted, &browser, &HelperBrowser::warmUp);
     auto *name = form.findChild<QLineEdit *>(QStringLiteral("txtTB"));
-    auto *search = form.findChild<QPushButton *>(QStringLiteral("cmdTBCX"));
     name->setText(QStringLiteral("sunny_bags"));
     EnterAtFirstPaint enter(name, &browser);
     form.installEventFilter(&enter);
     name->installEventFilter(&enter);
+    QSignalSpy ended(&form.lookup(), &ShopLookup::ended);
     form.show();
-    QTimer poll;
-    bool locked = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        locked = locked || !search->isEnabled();
-        if (!locked || !search->isEnabled())
-            return;
-        QTextStream out(stdout);
-        out << "started at enter " << enter.startedAtEnter << Qt::endl;
-        for (const char *field : {"Text9", "Text7", "Text8", "Text12"})
-            out << field << ' ' << form.findChild<QLineEdit *>(QLatin1String(field))->text()
-                << Qt::endl;
-        app.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-    return app.exec();
-}
-
-void TstProgram::enterAtTheFirstPaint()
-{
-    QProcess *child =
-        start({QStringLiteral("--enter-at-first-paint")}, QCoreApplication::applicationFilePath());
-    QVERIFY(child->waitForFinished(70000));
-    const QString out = QString::fromUtf8(child->readAllStandardOutput());
+    QVERIFY(ended.wait(ProgramTest::kStepMs));
+    ErrorBox::SetHandler({});
+    qunsetenv("http_proxy");
+    QVERIFY(!enter.startedAtEnter);
+    QCOMPARE(ended.first().first().value<ShopLookup::Ending>(), ShopLookup::Ending::Read);
+    QCOMPARE(boxes, QStringList());
     const SampleShop shop = Marketplace::sampleShop(QStringLiteral("sunny_bags"));
-    const QString expected = QStringLiteral("started at enter 0\nText9 %1\nText7 %2\nText8 %3\n"
-                                            "Text12 %4\n")
-                                 .arg(shop.expect.sellerCredit, shop.expect.recentGoodRatings,
-                                      shop.expect.recentBadRatings, shop.expect.registeredOn);
-    QCOMPARE(out, expected);
+    QCOMPARE(form.readFacts(), factsOf(shop.expect));
 }
 
 // Without its engine's helper beside it or in a library folder next to it,
@@ -306,13 +277,6 @@ void TstProgram::engineEndsWithTheWindow()
     QTRY_COMPARE_WITH_TIMEOUT(ProgramTest::stillRunning(engine), QList<pid_t>(), 15000);
 }
 
-int main(int argc, char *argv[])
-{
-    if (argc > 1 && qstrcmp(argv[1], "--enter-at-first-paint") == 0)
-        return enterAtFirstPaintChild(argc, argv);
-    QCoreApplication app(argc, argv);
-    TstProgram test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TstProgram)
 
 #include "tst_program.moc"
