@@ -156,20 +156,16 @@ Outcome Program::lookUp(const QString &name, int pageLimitMs, const Session::AtW
     m_typed.insert(name);
 
     // The page limit, the lookup's own steps and a generous margin.
-    const Session::Lookup looked =
+    static_cast<Session::Lookup &>(out) =
         s.lookUp(name, atWall, 3 * limit + kStepMs, [&] { return strangerSince(from); });
-    out.ended = looked.ended;
-    out.box = looked.box;
-    out.walls = looked.walls;
     out.died = !s.running();
-    if (!looked.started)
+    if (!out.started)
         out.trouble = QStringLiteral("the lookup of %1 never started").arg(name);
-    else if (!looked.answered && !out.died && !strangerSince(from))
+    else if (!out.answered && !out.died && !strangerSince(from))
         out.trouble = QStringLiteral("the window did not answer while %1 was looked up").arg(name);
-    else if (!looked.box.isEmpty() && !looked.ended)
+    else if (!out.box.isEmpty() && !out.ended)
         out.trouble = QStringLiteral("the message box stayed open");
     collectSince(start, &out);
-    out.state = looked.state;
     return out;
 }
 

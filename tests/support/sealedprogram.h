@@ -27,14 +27,11 @@ namespace ProgramTest {
 // to the others.
 constexpr int kShortPageLimitMs = 3000;
 
-// How one lookup went.
-struct Outcome {
-    bool ended = false;     // the lookup ended: 鉴定 and the name box enabled, "准备就绪"
+// How one lookup went: as the session saw it (its walls each answered 取消),
+// and what else happened meanwhile.
+struct Outcome : Session::Lookup {
     bool died = false;      // the program ended meanwhile
-    QString box;            // the error box it ended with; empty when none
-    int walls = 0;          // the questions of a wall it met, each answered 取消
     int boxes = 0;          // the program's own message boxes shown meanwhile
-    QJsonObject state;      // what the window showed at the end
     QStringList strangers;  // windows that are not Lumora's own
     QStringList handedOver; // addresses handed to the desktop
     QStringList clipboard;  // changes of the clipboard

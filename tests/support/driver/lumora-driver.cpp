@@ -287,6 +287,30 @@ private:
         return top->focusWidget() ? top->focusWidget() : top;
     }
 
+    // The one JSON string that text holds, as a command gives it; false when
+    // it holds anything else.
+    static bool jsonString(const QString &text, QString *out)
+    {
+        const QJsonArray array = QJsonDocument::fromJson("[" + text.toUtf8() + "]").array();
+        if (array.size() != 1 || !array[0].isString())
+            return false;
+        *out = array[0].toString();
+        return true;
+    }
+
+    // An int property of target set from the command; reported with what it
+    // was, or as missing.
+    void setLimit(QObject *target, const char *property, const QString &command,
+                  const QString &value, const QByteArray &missing)
+    {
+        const QVariant before = target ? target->property(property) : QVariant();
+        if (!before.isValid() || !target->setProperty(property, value.toInt())) {
+            report("error " + missing);
+            return;
+        }
+        report("run " + command.toUtf8() + " (was " + before.toByteArray() + ")");
+    }
+
     void run(const QString &command)
     {
         const QString verb = command.section(u' ', 0, 0);
@@ -301,23 +325,18 @@ private:
         }
         if (verb == u"clipboard") {
             // What a person copied elsewhere, to be pasted.
-            const QJsonArray text = QJsonDocument::fromJson("[" + rest.toUtf8() + "]").array();
-            if (text.size() != 1 || !text[0].isString()) {
+            QString text;
+            if (!jsonString(rest, &text)) {
                 report("error cannot run " + command.toUtf8());
                 return;
             }
-            QGuiApplication::clipboard()->setText(text[0].toString());
+            QGuiApplication::clipboard()->setText(text);
             report("run clipboard");
             return;
         }
         if (verb == u"idlelimit") {
-            QObject *browser = programBrowser();
-            const QVariant before = browser ? browser->property("idleLimit") : QVariant();
-            if (!before.isValid() || !browser->setProperty("idleLimit", rest.toInt())) {
-                report("error the program has no engine's helper to set an idle limit of");
-                return;
-            }
-            report("run " + command.toUtf8() + " (was " + before.toByteArray() + ")");
+            setLimit(programBrowser(), "idleLimit", command, rest,
+                     "the program has no engine's helper to set an idle limit of");
             return;
         }
         QWidget *form = window();
@@ -326,24 +345,18 @@ private:
             return;
         }
         if (verb == u"pagelimit") {
-            const QVariant before = form->property("pageTimeout");
-            if (!before.isValid() || !form->setProperty("pageTimeout", rest.toInt())) {
-                report("error the window has no page limit to set");
-                return;
-            }
-            report("run " + command.toUtf8() + " (was " + before.toByteArray() + ")");
+            setLimit(form, "pageTimeout", command, rest, "the window has no page limit to set");
             return;
         }
         if (verb == u"settext") {
             auto *edit = form->findChild<QLineEdit *>(rest.section(u' ', 0, 0));
-            const QJsonArray text =
-                QJsonDocument::fromJson("[" + rest.section(u' ', 1).toUtf8() + "]").array();
-            if (!edit || text.size() != 1 || !text[0].isString()) {
+            QString text;
+            if (!edit || !jsonString(rest.section(u' ', 1), &text)) {
                 report("error cannot run " + command.toUtf8());
                 return;
             }
             report("run settext " + edit->objectName().toUtf8());
-            edit->setText(text[0].toString());
+            edit->setText(text);
             return;
         }
         if (verb == u"click") {
