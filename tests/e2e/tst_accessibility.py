@@ -349,9 +349,13 @@ def keys_during_lookup(win):
                 % (HANGS, win.name_of(have) if have is not None else "nothing the bus reported"))
     count = len(win.bus.focus)
     press("Tab", "Return", "space", "shift+Tab", "Escape", "Return")
-    if win.bus.pump(1.0, lambda: len(win.bus.focus) > count):
+    # Then a click into a field, which the window handles after the keys: the
+    # focus events the keys caused, if any, are on the bus before the click's.
+    click(win, "Text9", "after the keys pressed during the lookup of %s" % HANGS)
+    moved = [win.name_of(f[0]) for f in win.bus.focus[count:-1]]
+    if moved:
         problem("during the lookup of %s a key moved the focus to %s"
-                % (HANGS, win.name_of(win.bus.focus[-1][0])))
+                % (HANGS, " > ".join(moved)))
     for designer in ("txtTB", "cmdTBCX"):
         if win.enabled(designer):
             problem("a key pressed during the lookup of %s enabled %s" % (HANGS, designer))
@@ -364,8 +368,10 @@ def hanging_lookup_and_exit(win, program):
     press("ctrl+a", "BackSpace")
     type_text(HANGS)
     press("Return")
-    win.bus.pump(10, lambda: SEARCHING in win.status_reads() and not win.enabled("txtTB"))
-    win.bus.pump(2 * DELAY_MS / 1000.0)
+    if not win.bus.pump(30, lambda: SEARCHING in win.status_reads()
+                        and not win.enabled("txtTB")):
+        problem("the lookup of %s did not start: the status line reads %s"
+                % (HANGS, win.status_reads()))
     check_status(win, SEARCHING, "while %s loads" % HANGS)
     keys_during_lookup(win)
     check_status(win, SEARCHING, "still while %s loads" % HANGS)
