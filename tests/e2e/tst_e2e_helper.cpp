@@ -57,7 +57,7 @@ void TstE2eHelper::initTestCase()
     noteFrontPageAsked(&m_market, QStringLiteral("slow_mirror"), &m_frontAsked);
     QVERIFY(m_market.listen());
     QVERIFY(m_folders.make(QStringLiteral("tst_e2e_helper")));
-    m_program = startOffscreen(m_folders.programEnvironment(m_market.port()), m_folders.runMark());
+    m_program = startProgram(m_folders.programEnvironment(m_market.port()), m_folders.runMark());
     QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
 }
 

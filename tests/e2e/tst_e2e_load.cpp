@@ -87,8 +87,7 @@ void TstE2eLoad::twoHundredLookups()
     QVERIFY(market.listen());
     Folders folders;
     QVERIFY(folders.make(QStringLiteral("tst_e2e_load")));
-    const auto program =
-        startOffscreen(folders.programEnvironment(market.port()), folders.runMark());
+    const auto program = startProgram(folders.programEnvironment(market.port()), folders.runMark());
     QVERIFY2(program->waitReady(), qPrintable(program->lastLines()));
     const pid_t self = pid_t(program->process().processId());
 

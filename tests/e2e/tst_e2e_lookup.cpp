@@ -51,7 +51,7 @@ void TstE2eLookup::initTestCase()
     m_before = snapshot(m_folders.roots());
     // 看详细结果... hands its address to the desktop's opener: a recorder.
     QVERIFY(m_folders.recordOpeners());
-    m_program = startOffscreen(m_folders.programEnvironment(m_market.port()), m_folders.runMark());
+    m_program = startProgram(m_folders.programEnvironment(m_market.port()), m_folders.runMark());
     QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
     // The hanging shop ends at the page limit.
     m_program->send(QStringLiteral("pagelimit 5000"));

@@ -77,8 +77,8 @@ void TstE2eWalls::cleanup()
 
 void TstE2eWalls::start()
 {
-    m_program = startOnScreen(m_folders.programEnvironment(m_market.port()), m_folders.runMark(),
-                              m_display);
+    m_program =
+        startProgram(m_folders.programEnvironment(m_market.port()), m_folders.runMark(), m_display);
     QVERIFY2(m_program->waitReady(), qPrintable(m_program->lastLines()));
 }
 

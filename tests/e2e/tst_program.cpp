@@ -44,8 +44,8 @@ private:
     startDriven(const QString &program = QStringLiteral(LUMORA_BINARY), quint16 proxyPort = 0,
                 const QStringList &args = {}) const
     {
-        return ProgramTest::startOffscreen(m_folders.programEnvironment(proxyPort),
-                                           m_folders.runMark(), program, args);
+        return ProgramTest::startProgram(m_folders.programEnvironment(proxyPort),
+                                         m_folders.runMark(), QString(), program, args);
     }
     // The process that holds the single-instance mark, by the number the
     // mark names; 0 while nobody holds it.

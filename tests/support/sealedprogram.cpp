@@ -104,8 +104,6 @@ bool Program::prepare()
                env.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) +
                    QStringLiteral(" --js-flags=--max-old-space-size=512 "
                                   "--use-fake-device-for-media-stream"));
-    // On X, Qt hands addresses to xdg-open and its kin: the recorders.
-    env.insert(QStringLiteral("DISPLAY"), m_display);
     return true;
 }
 
@@ -115,8 +113,8 @@ bool Program::ensureRunning()
         return true;
     if (m_session)
         leftovers(); // a program that ended by itself or was killed
-    m_session = std::make_unique<Session>(m_folders.runMark());
-    m_session->start(m_programPath, m_folders.environment());
+    m_session =
+        startProgram(m_folders.environment(), m_folders.runMark(), m_display, m_programPath);
     ++m_starts;
     if (!m_session->process().waitForStarted(10000) || !m_session->waitReady())
         return fail(QStringLiteral("the window never appeared; ") + lastLines());

@@ -58,22 +58,18 @@ void Session::start(const QString &program, QProcessEnvironment env, const QStri
     m_process.start(program, args);
 }
 
-std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker,
-                                        const QString &program, const QStringList &args)
+std::unique_ptr<Session> startProgram(QProcessEnvironment env, const QString &marker,
+                                      const QString &display, const QString &program,
+                                      const QStringList &args)
 {
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
     auto session = std::make_unique<Session>(marker);
     session->start(program, env, args);
-    return session;
-}
-
-std::unique_ptr<Session> startOnScreen(QProcessEnvironment env, const QString &marker,
-                                       const QString &display)
-{
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    auto session = std::make_unique<Session>(marker);
-    session->start(QStringLiteral(LUMORA_BINARY), env);
     return session;
 }
 

@@ -115,15 +115,13 @@ private:
     QList<QByteArray> m_reports;
 };
 
-// The program (as built, unless another is named), started offscreen in env
+// The program (as built, unless another is named), started in env
 // (Folders::programEnvironment) with the driver in it and args on its
-// command line; its window is still to be awaited (waitReady).
-std::unique_ptr<Session> startOffscreen(QProcessEnvironment env, const QString &marker,
-                                        const QString &program = QStringLiteral(LUMORA_BINARY),
-                                        const QStringList &args = {});
-// The program as built, started on the X screen display in env, with the
-// driver in it; its window is still to be awaited.
-std::unique_ptr<Session> startOnScreen(QProcessEnvironment env, const QString &marker,
-                                       const QString &display);
+// command line: on the X screen display, or offscreen without one. Its
+// window is still to be awaited (waitReady).
+std::unique_ptr<Session> startProgram(QProcessEnvironment env, const QString &marker,
+                                      const QString &display = QString(),
+                                      const QString &program = QStringLiteral(LUMORA_BINARY),
+                                      const QStringList &args = {});
 
 } // namespace ProgramTest
