@@ -25,6 +25,7 @@ public:
 
     // The desktop's platform, as Qt names it, that the window goes on.
     void setPlatform(const QString &platform) { m_helper.setPlatform(platform); }
+    void setStartLimit(int milliseconds) { m_startLimit.setInterval(milliseconds); }
 
     void open(const QUrl &page) override;
     void close() override;

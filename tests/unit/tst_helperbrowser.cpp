@@ -1,10 +1,13 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// The window's end of the engine's helper, against helpers that answer, get
-// stuck, die, never get ready or never answer a stop. The helpers are this
-// test program itself, started as lumora-engine with LUMORA_FAKE_HELPER set
-// to how it behaves; each writes what it was told to a log the rows compare.
+// The window's end of the engine's helpers, the lookup's browser and the
+// sign-in window, against helpers that answer, get stuck, die, never get
+// ready or never answer a stop. The helpers are this test program itself,
+// started as lumora-engine (with --window for the sign-in window) with
+// LUMORA_FAKE_HELPER set to how it behaves; each writes what it was told to
+// a log the rows compare.
 #include "lookup/helperbrowser.h"
+#include "lookup/helpersignin.h"
 #include "lookup/marketplacesession.h"
 
 #include <QTemporaryDir>
@@ -19,6 +22,17 @@ class TstHelperBrowser : public QObject {
 private slots:
     void conversation_data();
     void conversation();
+    void signInWindow_data();
+    void signInWindow();
+
+private:
+    // A folder with the fake helper in it ("none": without), which behaves
+    // as mode says, and what the helpers started from it heard.
+    struct FakeHelpers {
+        QTemporaryDir folder;
+        QStringList heard() const;
+    };
+    bool prepare(FakeHelpers *helpers, const QByteArray &mode);
 };
 
 namespace {
@@ -36,8 +50,8 @@ void say(const Message &message)
 }
 
 // The helper: says hello (unless mute), then answers as mode says until its
-// input ends.
-int fakeHelper(const QByteArray &mode)
+// input ends. As a window (--window), it shows each page it is sent.
+int fakeHelper(const QByteArray &mode, bool window)
 {
     QFile log(qEnvironmentVariable("LUMORA_FAKE_HELPER_LOG"));
     if (!log.open(QIODevice::Append | QIODevice::Unbuffered))
@@ -65,6 +79,25 @@ int fakeHelper(const QByteArray &mode)
                 note(QStringLiteral("Navigate ") + m.address.toString());
                 if (mode == "dies")
                     return 3;
+                if (window) {
+                    if (mode == "signs in") {
+                        Message cookie;
+                        cookie.kind = Kind::Cookie;
+                        cookie.cookie.name = "cookie2";
+                        cookie.cookie.value = "signed-in";
+                        cookie.cookie.domain = QStringLiteral(".taobao.com");
+                        cookie.cookie.path = QStringLiteral("/");
+                        say(cookie);
+                    }
+                    answer.kind = Kind::PageShown;
+                    answer.snapshot.address = m.address;
+                    say(answer);
+                    if (mode == "closed by the person") {
+                        answer.kind = Kind::WindowClosed;
+                        say(answer);
+                    }
+                    break;
+                }
                 if (mode == "stuck" || (mode == "stuck after one" && ++pages > 1))
                     break;
                 if (mode == "signs in") {
@@ -197,6 +230,23 @@ void TstHelperBrowser::conversation_data()
                        limit, sent(b), over};
 }
 
+QStringList TstHelperBrowser::FakeHelpers::heard() const
+{
+    QFile log(folder.filePath(QStringLiteral("heard")));
+    return log.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
+               : QStringList();
+}
+
+bool TstHelperBrowser::prepare(FakeHelpers *helpers, const QByteArray &mode)
+{
+    qputenv("LUMORA_FAKE_HELPER", mode);
+    qputenv("LUMORA_FAKE_HELPER_LOG",
+            QFile::encodeName(helpers->folder.filePath(QStringLiteral("heard"))));
+    return mode == "none" || QFile::link(QCoreApplication::applicationFilePath(),
+                                         helpers->folder.filePath(HelperProcess::fileName()));
+}
+
 void TstHelperBrowser::conversation()
 {
     QFETCH(QByteArray, mode);
@@ -204,23 +254,13 @@ void TstHelperBrowser::conversation()
     QFETCH(QStringList, reports);
     QFETCH(QStringList, helpersHeard);
 
-    QTemporaryDir folder;
-    QVERIFY(QFile::link(QCoreApplication::applicationFilePath(),
-                        folder.filePath(HelperProcess::fileName())));
-    const QString logPath = folder.filePath(QStringLiteral("heard"));
-    qputenv("LUMORA_FAKE_HELPER", mode);
-    qputenv("LUMORA_FAKE_HELPER_LOG", QFile::encodeName(logPath));
-    const auto heard = [&] {
-        QFile log(logPath);
-        return log.open(QIODevice::ReadOnly)
-                   ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                   : QStringList();
-    };
-
+    FakeHelpers helpers;
+    QVERIFY(prepare(&helpers, mode));
+    const auto heard = [&] { return helpers.heard(); };
     MarketplaceSession session;
     QStringList got;
     {
-        HelperBrowser browser({folder.path()}, &session);
+        HelperBrowser browser({helpers.folder.path()}, &session);
         browser.setPageLimit(300);
         browser.setAnswerGrace(1500);
         connect(&browser, &Browser::DocumentComplete, this, [&](const DocumentSnapshot &page) {
@@ -260,11 +300,110 @@ void TstHelperBrowser::conversation()
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+void TstHelperBrowser::signInWindow_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    // Each step runs once the one before has: "open ADDRESS", "close",
+    // "wait N" (until N things are reported), "cookie VALUE" (the session
+    // gets it), "limit MS" (the time the window may take to open).
+    QTest::addColumn<QStringList>("steps");
+    // What the lookup hears: each page shown, "closed" when the window went
+    // without the lookup's asking.
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<QStringList>("helpersHeard"); // every helper's log, in turn
+    QTest::addColumn<QStringList>("session");      // the values of the session's cookies
+
+    const QString a = QStringLiteral("http://login.taobao.com/a");
+    const QString b = QStringLiteral("http://login.taobao.com/b");
+    const auto open = [](const QString &address) { return QStringLiteral("open ") + address; };
+    const auto sent = [](const QString &address) { return QStringLiteral("Navigate ") + address; };
+    const QString start = QStringLiteral("start");
+    const QString closed = QStringLiteral("closed");
+    const QString wait1 = QStringLiteral("wait 1");
+    const auto row = [](const char *name, const char *mode, const QStringList &steps,
+                        const QStringList &reports, const QStringList &heard,
+                        const QStringList &session = {}) {
+        QTest::newRow(name) << QByteArray(mode) << steps << reports << heard << session;
+    };
+    row("a page shown once the window is ready", "answers", {open(a)}, {a}, {start, sent(a)});
+    row("opened again while it starts: the last page shown", "answers", {open(a), open(b)}, {b},
+        {start, sent(b)});
+    row("opened again once shown: the same window shows it", "answers", {open(a), wait1, open(b)},
+        {a, b}, {start, sent(a), sent(b)});
+    row("the person closes the window", "closed by the person", {open(a)}, {a, closed},
+        {start, sent(a)});
+    row("closed by the lookup: nothing more is said, and the next opens anew", "answers",
+        {open(a), wait1, QStringLiteral("close"), open(b)}, {a, b},
+        {start, sent(a), start, sent(b)});
+    row("closed by the lookup while it starts: nothing is shown", "mute",
+        {QStringLiteral("limit 300"), open(a), QStringLiteral("close")}, {}, {start});
+    row("never ready: closed at the start limit", "mute", {QStringLiteral("limit 300"), open(a)},
+        {closed}, {start});
+    row("ends before it is ready", "exits", {open(a)}, {closed}, {start});
+    row("dies with the page", "dies", {open(a)}, {closed}, {start, sent(a)});
+    row("no helper at all", "none", {open(a)}, {closed}, {});
+    // The session reaches the window before its page, and what the window
+    // sets joins the session.
+    row("the session goes both ways", "signs in", {QStringLiteral("cookie before"), open(a)}, {a},
+        {start, QStringLiteral("Cookie before"), sent(a)},
+        {QStringLiteral("before"), QStringLiteral("signed-in")});
+}
+
+// The sign-in window's helper: the page shown once it is ready, every page
+// it shows reported until the lookup closes it, and its going, of the
+// person's doing or of its own, reported once.
+void TstHelperBrowser::signInWindow()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, reports);
+    QFETCH(QStringList, helpersHeard);
+    QFETCH(QStringList, session);
+
+    FakeHelpers helpers;
+    QVERIFY(prepare(&helpers, mode));
+    MarketplaceSession cookies;
+    QStringList got;
+    {
+        HelperSignIn window({helpers.folder.path()}, &cookies);
+        connect(&window, &SignIn::pageShown, this,
+                [&](const DocumentSnapshot &page) { got << page.address.toString(); });
+        connect(&window, &SignIn::closed, this, [&] { got << QStringLiteral("closed"); });
+        for (const QString &step : std::as_const(steps)) {
+            const QString argument = step.section(u' ', 1);
+            if (step.startsWith(u"open ")) {
+                window.open(QUrl(argument));
+            } else if (step == u"close") {
+                window.close();
+            } else if (step.startsWith(u"wait ")) {
+                QTRY_COMPARE_WITH_TIMEOUT(got.size(), argument.toInt(), 10000);
+            } else if (step.startsWith(u"cookie ")) {
+                SessionCookie cookie;
+                cookie.name = argument.toUtf8();
+                cookie.value = argument.toUtf8();
+                cookie.domain = QStringLiteral(".taobao.com");
+                cookie.path = QStringLiteral("/");
+                cookies.update(cookie, false);
+            } else if (step.startsWith(u"limit ")) {
+                window.setStartLimit(argument.toInt());
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(got, reports, 10000);
+        QTRY_COMPARE(helpers.heard(), helpersHeard);
+    }
+    QCOMPARE(got, reports); // nothing more once it is over
+    QStringList values;
+    for (const SessionCookie &cookie : cookies.cookies())
+        values << QString::fromUtf8(cookie.value);
+    QCOMPARE(values, session);
+    qunsetenv("LUMORA_FAKE_HELPER");
+}
+
 int main(int argc, char **argv)
 {
     const QByteArray mode = qgetenv("LUMORA_FAKE_HELPER");
     if (!mode.isEmpty())
-        return fakeHelper(mode);
+        return fakeHelper(mode, argc > 1 && qstrcmp(argv[1], "--window") == 0);
     QCoreApplication app(argc, argv);
     TstHelperBrowser test;
     return QTest::qExec(&test, argc, argv);
