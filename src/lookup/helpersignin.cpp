@@ -12,6 +12,8 @@ HelperSignIn::HelperSignIn(const QStringList &folders, MarketplaceSession *sessi
     m_startLimit.setSingleShot(true);
     m_startLimit.setInterval(kStartLimitMs);
     connect(&m_startLimit, &QTimer::timeout, this, [this] {
+        if (m_state != State::Starting)
+            return;
         qCWarning(lcEngine) << "the browser engine's window did not open; it is ended";
         m_helper.end(HelperProcess::Ending::AtOnce);
         lost();
@@ -67,7 +69,8 @@ void HelperSignIn::received(const Message &message)
             emit pageShown(message.snapshot);
         return;
     case Kind::WindowClosed:
-        if (m_state == State::Open && message.id == m_id) {
+        // Whatever page it showed last, the window is gone.
+        if (m_state == State::Open) {
             close();
             emit closed();
         }

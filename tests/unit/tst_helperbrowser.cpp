@@ -80,6 +80,16 @@ int fakeHelper(const QByteArray &mode, bool window)
                 if (mode == "dies")
                     return 3;
                 if (window) {
+                    // The page before, shown once more as this one is asked
+                    // for: it is no longer the window's news.
+                    if (mode == "late" && m.id > 1) {
+                        answer.kind = Kind::PageShown;
+                        answer.id = m.id - 1;
+                        answer.snapshot.address =
+                            QUrl(QStringLiteral("http://login.taobao.com/late"));
+                        say(answer);
+                        answer.id = m.id;
+                    }
                     if (mode == "signs in") {
                         Message cookie;
                         cookie.kind = Kind::Cookie;
@@ -330,6 +340,8 @@ void TstHelperBrowser::signInWindow_data()
         {start, sent(b)});
     row("opened again once shown: the same window shows it", "answers", {open(a), wait1, open(b)},
         {a, b}, {start, sent(a), sent(b)});
+    row("the page before, shown late, is not reported", "late", {open(a), wait1, open(b)}, {a, b},
+        {start, sent(a), sent(b)});
     row("the person closes the window", "closed by the person", {open(a)}, {a, closed},
         {start, sent(a)});
     row("closed by the lookup: nothing more is said, and the next opens anew", "answers",
@@ -337,16 +349,18 @@ void TstHelperBrowser::signInWindow_data()
         {start, sent(a), start, sent(b)});
     row("closed by the lookup while it starts: nothing is shown", "mute",
         {QStringLiteral("limit 300"), open(a), QStringLiteral("close")}, {}, {start});
-    row("never ready: closed at the start limit", "mute", {QStringLiteral("limit 300"), open(a)},
-        {closed}, {start});
+    // The helper that did not get ready is ended: the next opens another.
+    row("never ready: closed at the start limit", "mute",
+        {QStringLiteral("limit 300"), open(a), wait1, open(b)}, {closed, closed}, {start, start});
     row("ends before it is ready", "exits", {open(a)}, {closed}, {start});
     row("dies with the page", "dies", {open(a)}, {closed}, {start, sent(a)});
     row("no helper at all", "none", {open(a)}, {closed}, {});
     // The session reaches the window before its page, and what the window
     // sets joins the session.
-    row("the session goes both ways", "signs in", {QStringLiteral("cookie before"), open(a)}, {a},
-        {start, QStringLiteral("Cookie before"), sent(a)},
-        {QStringLiteral("before"), QStringLiteral("signed-in")});
+    row("the session goes both ways", "signs in",
+        {QStringLiteral("cookie before"), open(a), QStringLiteral("cookie starting")}, {a},
+        {start, QStringLiteral("Cookie before"), QStringLiteral("Cookie starting"), sent(a)},
+        {QStringLiteral("before"), QStringLiteral("starting"), QStringLiteral("signed-in")});
 }
 
 // The sign-in window's helper: the page shown once it is ready, every page

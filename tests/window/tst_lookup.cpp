@@ -710,9 +710,11 @@ void TstLookup::fromALink()
     QCOMPARE(w.status(), status);
     QCOMPARE(w.line("txtTB")->text(), pasted);
     QVERIFY(!w.button("cmdTBCX")->isEnabled());
+    // The pages, the rating page last (the one here, unless they hold it).
     for (const DocumentSnapshot &p : pages)
         w.browser.finish(p);
-    w.browser.finish(ratingPage());
+    if (w.form.lookup().navigationArmed())
+        w.browser.finish(ratingPage());
     QStringList went;
     for (const QUrl &u : std::as_const(w.browser.navigations))
         went << u.toString();
@@ -722,11 +724,13 @@ void TstLookup::fromALink()
     QCOMPARE(w.line("txtTB")->text(), pasted);
     QCOMPARE(w.stillLookingUp(), QString());
     QVERIFY(w.boxes.isEmpty());
-    const QStringList whose = {QStringLiteral("鉴定的店铺：掌柜 sunny_bags"),
-                               QStringLiteral("店铺首页：") + shopPage,
-                               QStringLiteral("信用评价页：") + kRate};
-    QCOMPARE(w.get<QPlainTextEdit>("Text10")->accessibleDescription().split(u'\n').mid(0, 3),
-             whose);
+    QStringList whose = {QStringLiteral("鉴定的店铺：掌柜 sunny_bags")};
+    if (!shopPage.isEmpty())
+        whose << QStringLiteral("店铺首页：") + shopPage;
+    whose << QStringLiteral("信用评价页：") + kRate;
+    QCOMPARE(
+        w.get<QPlainTextEdit>("Text10")->accessibleDescription().split(u'\n').mid(0, whose.size()),
+        whose);
 }
 
 void TstLookup::linkEndings_data()
