@@ -22,8 +22,10 @@ void ShopLookup::ExtractShopFacts(const DocumentSnapshot &document)
     // is: the marketplace names its keeper and links its front page.
     if (m_shopkeeper.isEmpty())
         m_shopkeeper = Lookup::ShopkeeperOf(document.bodyText);
-    for (qsizetype i = 0; m_shopPage.isEmpty() && i < document.linkHrefs.size(); ++i) {
-        const QUrl link = Lookup::LinkTarget(document.address, document.linkHrefs[i]);
+    for (const QString &href : document.linkHrefs) {
+        if (!m_shopPage.isEmpty())
+            break;
+        const QUrl link = Lookup::LinkTarget(document.address, href);
         if (Lookup::IsShopFrontLink(link))
             m_shopPage = Lookup::ShopFrontAddress(link);
     }

@@ -40,7 +40,6 @@ void HelperSignIn::open(const QUrl &page)
 void HelperSignIn::close()
 {
     m_state = State::Closed;
-    m_startLimit.stop();
     // The window goes with its helper, and the page with the window.
     m_helper.end(HelperProcess::Ending::Gently);
 }
@@ -61,7 +60,6 @@ void HelperSignIn::received(const Message &message)
         if (m_state != State::Starting)
             return;
         m_state = State::Open;
-        m_startLimit.stop();
         showPage();
         return;
     case Kind::PageShown:
@@ -82,7 +80,6 @@ void HelperSignIn::received(const Message &message)
 
 void HelperSignIn::lost()
 {
-    m_startLimit.stop();
     if (std::exchange(m_state, State::Closed) == State::Closed)
         return;
     emit closed();

@@ -92,7 +92,5 @@ void ShopLookup::startAt(Stage stage, const QUrl &address, const QString &status
 {
     m_window->showNameFromItsStart();
     m_window->lockInputs();
-    if (stage == Stage::ShopPage || stage == Stage::RatingPage)
-        m_ratePageUrl = address.toString();
     go({stage, address, status});
 }

@@ -124,7 +124,7 @@ ShopLookup::Next ShopLookup::fromItemPage(const DocumentSnapshot &page) const
         next.ending = Ending::SellerUnknown;
         return next;
     }
-    SellerHunt hunt{seller, {}, false};
+    SellerHunt hunt{seller, {}};
     QStringList hosts;
     for (const QString &href : page.linkHrefs) {
         const QUrl link = Lookup::LinkTarget(page.address, href);

@@ -36,7 +36,6 @@ void ShopLookup::signInPageShown(const DocumentSnapshot &page)
         return;
     if (!decide(m_step.stage, page).usable && Lookup::IsWall(page))
         return; // still the wall, or another one
-    m_waiting = Waiting::Nothing;
     m_signIn->close();
     go(m_step);
 }

@@ -23,7 +23,6 @@ void ShopLookup::WebTB_DocumentComplete(const DocumentSnapshot &document)
     if (m_waiting != Waiting::Page)
         return;
     m_waiting = Waiting::Nothing;
-    m_pageTimer.stop();
     // An error page says nothing about the shop; without its engine the
     // browser shows no page at all.
     switch (document.failure) {
@@ -47,10 +46,7 @@ void ShopLookup::act(const Next &next, const DocumentSnapshot &page)
     if (next.kind == Next::Kind::Adopt) {
         // The page is that of another step: the lookup stands at that step
         // now, and a wall there takes it again.
-        m_step = next.step;
-        if (m_step.stage == Stage::ShopPage || m_step.stage == Stage::RatingPage)
-            m_ratePageUrl = m_step.address.toString();
-        m_window->setStatus(m_step.status);
+        standAt(next.step);
         act(decide(m_step.stage, page), page);
         return;
     }
@@ -64,14 +60,13 @@ void ShopLookup::act(const Next &next, const DocumentSnapshot &page)
         m_hunt = next.hunt;
     switch (next.kind) {
     case Next::Kind::Go:
-        if (m_step.stage == Stage::ShopPage && next.step.stage == Stage::RatingPage) {
-            // The shop's own page: whose it is, and its address.
+        if (next.step.stage == Stage::RatingPage) {
+            // The shop's own page, which leads to the rating page: whose it
+            // is, and its address.
             m_shopPage = Lookup::ShopFrontAddress(
                 Lookup::IsShopFront(page.address) ? page.address : m_step.address);
             m_shopkeeper = m_hunt ? m_hunt->seller : Lookup::ShopkeeperOf(page.bodyText);
         }
-        if (next.step.stage == Stage::ShopPage || next.step.stage == Stage::RatingPage)
-            m_ratePageUrl = next.step.address.toString();
         go(next.step);
         return;
     case Next::Kind::Read:
@@ -84,13 +79,20 @@ void ShopLookup::act(const Next &next, const DocumentSnapshot &page)
     endLookup(next.ending);
 }
 
+void ShopLookup::standAt(const Step &step)
+{
+    m_step = step;
+    if (step.stage == Stage::ShopPage || step.stage == Stage::RatingPage)
+        m_ratePageUrl = step.address.toString();
+}
+
 void ShopLookup::go(Step step)
 {
     if (step.status.isEmpty())
         step.status = m_step.status;
     else
         m_window->setStatus(step.status);
-    m_step = step;
+    standAt(step);
     m_waiting = Waiting::Page;
     m_pageTimer.start();
     m_browser->Navigate(step.address);
@@ -133,8 +135,6 @@ void ShopLookup::endLookup(Ending ending)
 {
     const QString message = MessageFor(ending, m_hunt ? m_hunt->seller : QString());
     m_waiting = Waiting::Nothing;
-    m_pageTimer.stop();
-    m_hunt.reset();
     if (ending == Ending::Unread || ending == Ending::Wall)
         m_browser->Stop();
     m_step = Step();

@@ -71,7 +71,6 @@ public:
 
     Waiting waiting() const { return m_waiting; }
     bool navigationArmed() const { return m_waiting == Waiting::Page; }
-    bool passingWall() const { return m_waiting == Waiting::Person; }
     Stage lookupStage() const { return m_step.stage; }
     QString ratePageUrl() const { return m_ratePageUrl; }
     QString ratePageText() const { return m_ratePageText; }
@@ -155,6 +154,9 @@ private:
 
     // Does what next says with page.
     void act(const Next &next, const DocumentSnapshot &page);
+    // The lookup stands at step: the address it followed last, of a shop's
+    // front page or its rating page, is ratePageUrl.
+    void standAt(const Step &step);
     // Sends the browser to the page of step, and waits for it. A step that
     // says nothing of its own keeps the status line's text.
     void go(Step step);

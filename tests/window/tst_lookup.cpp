@@ -125,6 +125,8 @@ private slots:
     void wallIsNotPassed();
     void fromALink_data();
     void fromALink();
+    void eachLookupStartsAfresh_data();
+    void eachLookupStartsAfresh();
     void linkEndings_data();
     void linkEndings();
     void endingsUnlockInOrder_data();
@@ -448,6 +450,25 @@ DocumentSnapshot itemPage()
 // Pages of a walk, in the order they come.
 using Pages = QList<DocumentSnapshot>;
 
+// Whose shop the advice says it judged: its keeper, its front page when the
+// lookup knows it, and its rating page.
+QStringList whose(const QString &keeper, const QString &shopPage, const QString &ratingPage)
+{
+    QStringList lines = {QStringLiteral("鉴定的店铺：掌柜 ") + keeper};
+    if (!shopPage.isEmpty())
+        lines << QStringLiteral("店铺首页：") + shopPage;
+    return lines << QStringLiteral("信用评价页：") + ratingPage;
+}
+
+// The lines of the advice's description that say whose shop it judged.
+QStringList whoseShop(WindowFixture &w)
+{
+    QStringList lines = w.get<QPlainTextEdit>("Text10")->accessibleDescription().split(u'\n');
+    while (!lines.isEmpty() && !lines.last().startsWith(QStringLiteral("信用评价页：")))
+        lines.removeLast();
+    return lines;
+}
+
 } // namespace
 
 void TstLookup::wallIsPassed_data()
@@ -525,6 +546,9 @@ void TstLookup::wallIsPassed()
     for (const DocumentSnapshot &p : before)
         w.browser.finish(p);
     const qsizetype sent = w.browser.navigations.size();
+    // The wall finishes once more while the question is open, as a page
+    // that redirects to itself does: it was handled already.
+    w.duringQuestion = [&] { w.browser.finish(wall); };
     w.browser.finish(wall);
     QCOMPARE(w.wallQuestions, 1);
     QCOMPARE(w.signIn.opened, QList<QUrl>{wall.address});
@@ -544,9 +568,11 @@ void TstLookup::wallIsPassed()
     QCOMPARE(w.browser.navigations.last(), again);
     QCOMPARE(w.status(), status);
     QCOMPARE(w.form.lookup().waiting(), ShopLookup::Waiting::Page);
-    // The window reports no more once it has closed.
+    // What the window still reports once it has closed is not the lookup's.
     w.signIn.show(wall);
+    w.signIn.show(passedOn);
     QCOMPARE(w.wallQuestions, 1);
+    QCOMPARE(w.browser.navigations.size(), sent + 1);
 
     for (const DocumentSnapshot &p : after)
         w.browser.finish(p);
@@ -649,6 +675,15 @@ void TstLookup::fromALink_data()
     QTest::newRow("a share text: the short link, redirected to an item's page")
         << shareText << kOpeningShare << Pages{itemPage(), shopPage()}
         << QStringList{kShare, kShop, kRate} << kShop;
+    QTest::newRow("a share text: the short link, redirected to a rating page")
+        << shareText << kOpeningShare << Pages{at(ratingPage(), kRate)} << QStringList{kShare}
+        << kShop;
+    DocumentSnapshot withLogInBar = ratingPage();
+    withLogInBar.bodyText.prepend(QStringLiteral("亲，请登录\r\n"));
+    withLogInBar.bodyText += QStringLiteral("\r\n好评：登录后要输入验证码，拖动滑块");
+    withLogInBar.hasPasswordField = true;
+    QTest::newRow("a rating page with a log-in bar and a review that quotes a wall")
+        << kRate << kFetching << Pages{withLogInBar} << QStringList{kRate} << kShop;
     QTest::newRow("a share text: the short link, redirected to a shop's page")
         << shareText << kOpeningShare
         << Pages{at(shopPage(), QStringLiteral("https://shop123.taobao.com/?a=1"))}
@@ -688,6 +723,11 @@ void TstLookup::fromALink_data()
         << itemHttps << kOpeningItem
         << Pages{itemPageLinking({kOtherShop}), otherShopPage(), resultsPage(), shopPage()}
         << QStringList{itemHttps, kOtherShop, kSearchSeller, kShop, kRate} << kShop;
+    DocumentSnapshot keeperless = ratingPage();
+    keeperless.bodyText.remove(QStringLiteral("掌柜：sunny_bags\r\n"));
+    QTest::newRow("the seller's rating page, which does not name its keeper")
+        << itemHttps << kOpeningItem << Pages{itemPage(), shopPage(), keeperless}
+        << QStringList{itemHttps, kShop, kRate} << kShop;
     QTest::newRow("it links no shop: the seller's name searched for")
         << itemHttps << kOpeningItem
         << Pages{itemPageLinking({"http://www.taobao.com/"}), resultsPage(), shopPage()}
@@ -709,6 +749,7 @@ void TstLookup::fromALink()
     w.startLookup(pasted);
     QCOMPARE(w.status(), status);
     QCOMPARE(w.line("txtTB")->text(), pasted);
+    QCOMPARE(w.line("txtTB")->cursorPosition(), 0); // shown from its start
     QVERIFY(!w.button("cmdTBCX")->isEnabled());
     // The pages, the rating page last (the one here, unless they hold it).
     for (const DocumentSnapshot &p : pages)
@@ -724,13 +765,50 @@ void TstLookup::fromALink()
     QCOMPARE(w.line("txtTB")->text(), pasted);
     QCOMPARE(w.stillLookingUp(), QString());
     QVERIFY(w.boxes.isEmpty());
-    QStringList whose = {QStringLiteral("鉴定的店铺：掌柜 sunny_bags")};
-    if (!shopPage.isEmpty())
-        whose << QStringLiteral("店铺首页：") + shopPage;
-    whose << QStringLiteral("信用评价页：") + kRate;
-    QCOMPARE(
-        w.get<QPlainTextEdit>("Text10")->accessibleDescription().split(u'\n').mid(0, whose.size()),
-        whose);
+    QCOMPARE(whoseShop(w), whose(QStringLiteral("sunny_bags"), shopPage, kRate));
+}
+
+void TstLookup::eachLookupStartsAfresh_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<Pages>("firstPages");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<Pages>("secondPages");
+    QTest::addColumn<QStringList>("judged"); // whose shop the second judged
+    const QString othersRate = QStringLiteral("http://rate.taobao.com/user-rate-zzz.htm");
+    DocumentSnapshot othersRating = ratingPage();
+    othersRating.bodyText.replace(QStringLiteral("掌柜：sunny_bags"),
+                                  QStringLiteral("掌柜：other_shop"));
+    othersRating.linkHrefs = {kOtherShop};
+    QTest::newRow("a rating page's after a name's: whose it is, as the page says")
+        << "abc" << Pages{resultsPage(), shopPage(), ratingPage()} << othersRate
+        << Pages{othersRating} << whose(QStringLiteral("other_shop"), kOtherShop, othersRate);
+    QTest::newRow("a name's after an item's: the item's seller is not looked for")
+        << kItem << Pages{itemPage(), shopPage(), ratingPage()} << "other"
+        << Pages{page(QStringLiteral("搜索结果"), {"http://shop999.taobao.com/"}), otherShopPage(),
+                 othersRating}
+        << whose(QStringLiteral("other_shop"), kOtherShop, kRate);
+}
+
+// A lookup knows nothing of the one before it: whose shop it judges is what
+// its own pages say.
+void TstLookup::eachLookupStartsAfresh()
+{
+    QFETCH(QString, first);
+    QFETCH(Pages, firstPages);
+    QFETCH(QString, second);
+    QFETCH(Pages, secondPages);
+    QFETCH(QStringList, judged);
+    WindowFixture w;
+    for (const auto &[input, pages] :
+         {std::pair(first, firstPages), std::pair(second, secondPages)}) {
+        w.startLookup(input);
+        for (const DocumentSnapshot &p : pages)
+            w.browser.finish(p);
+        QCOMPARE(w.stillLookingUp(), QString());
+    }
+    QVERIFY(w.boxes.isEmpty());
+    QCOMPARE(whoseShop(w), judged);
 }
 
 void TstLookup::linkEndings_data()
@@ -764,9 +842,14 @@ void TstLookup::linkEndings_data()
         {at(page(QStringLiteral("天猫\r\n掌柜：sunny_bags")),
             QStringLiteral("https://detail.tmall.com/item.htm?id=12311"))},
         Expected::text("messages", "tmall"));
-    row("the seller's shop is nowhere to be found", itemHttps,
-        {itemPageLinking({kOtherShop}), otherShopPage(), page(QStringLiteral("没有找到"))},
-        Expected::text("messages", "sellerNotFound").arg(QStringLiteral("sunny_bags")));
+    const QString sellerNotFound =
+        Expected::text("messages", "sellerNotFound").arg(QStringLiteral("sunny_bags"));
+    row("the seller's shop is nowhere to be found; a shop linked twice is tried once", itemHttps,
+        {itemPageLinking({kOtherShop, kOtherShop}), otherShopPage(),
+         page(QStringLiteral("没有找到"))},
+        sellerNotFound);
+    row("the seller's name searched for leads to another's shop", itemHttps,
+        {itemPageLinking({}), resultsPage(), at(otherShopPage(), kShop)}, sellerNotFound);
     DocumentSnapshot othersRating = ratingPage();
     othersRating.bodyText.replace(QStringLiteral("掌柜：sunny_bags"),
                                   QStringLiteral("掌柜：other_shop"));

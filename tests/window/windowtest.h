@@ -18,9 +18,12 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
+
 // A window on a fake browser and a fake sign-in window, with the error
 // boxes recorded instead of shown, and the question of a wall answered with
-// passWalls and counted.
+// passWalls and counted. While the question is open, duringQuestion runs,
+// as the events a modal question lets through would.
 struct WindowFixture {
     FakeBrowser browser;
     FakeSignIn signIn;
@@ -28,6 +31,7 @@ struct WindowFixture {
     QStringList boxes;
     int wallQuestions = 0;
     bool passWalls = true;
+    std::function<void()> duringQuestion;
 
     WindowFixture() { recordBoxes(); }
     ~WindowFixture()
@@ -40,6 +44,8 @@ struct WindowFixture {
         ErrorBox::SetHandler([this](QWidget *, const QString &text) { boxes.append(text); });
         WallQuestion::SetHandler([this](QWidget *) {
             ++wallQuestions;
+            if (duringQuestion)
+                duringQuestion();
             return passWalls;
         });
     }
@@ -93,15 +99,15 @@ struct WindowFixture {
         for (const WindowFacts::Box &b : WindowFacts::kBoxes)
             check(b.control)->setChecked(flagLetters.contains(QLatin1Char(b.letter)));
     }
-    // Empty once a lookup is over: back at the search results, nothing
-    // armed, "准备就绪", 鉴定 and the name box enabled; otherwise what is not.
+    // Empty once a lookup is over: back at the search results, waiting for
+    // nothing, "准备就绪", 鉴定 and the name box enabled; otherwise what is not.
     QString stillLookingUp()
     {
         QStringList left;
         if (form.lookup().lookupStage() != ShopLookup::Stage::SearchResults)
             left << QStringLiteral("stage %1").arg(int(form.lookup().lookupStage()));
-        if (form.lookup().navigationArmed())
-            left << QStringLiteral("armed");
+        if (form.lookup().waiting() != ShopLookup::Waiting::Nothing)
+            left << QStringLiteral("waiting");
         if (status() != Expected::kReady)
             left << QStringLiteral("status ") + status();
         if (!button("cmdTBCX")->isEnabled() || !line("txtTB")->isEnabled())
