@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "httpconnection.h"
 
+#include "networkline.h"
 #include "tlsidentity.h"
 
 #include <QSslSocket>
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -108,10 +110,16 @@ QByteArray gzipped(const QByteArray &data)
            littleEndian(crc) + littleEndian(quint32(data.size()));
 }
 
-HttpConnection::HttpConnection(QTcpSocket *socket, Handler handler, int delayMs, QObject *parent)
-    : QObject(parent), m_socket(socket), m_handler(std::move(handler)), m_delayMs(delayMs)
+HttpConnection::HttpConnection(QTcpSocket *socket, Handler handler, int delayMs, NetworkLine *line,
+                               QObject *parent)
+    : QObject(parent), m_socket(socket), m_handler(std::move(handler)), m_delayMs(delayMs),
+      m_line(line)
 {
     m_socket->setParent(this);
+    m_clock.start();
+    m_outboxTimer.setSingleShot(true);
+    m_outboxTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_outboxTimer, &QTimer::timeout, this, &HttpConnection::sendDue);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     if (m_socket->bytesAvailable() > 0)
@@ -120,6 +128,8 @@ HttpConnection::HttpConnection(QTcpSocket *socket, Handler handler, int delayMs,
 
 void HttpConnection::readRequests()
 {
+    if (m_tlsPending)
+        return;
     const QByteArray data = m_socket->readAll();
     if (m_done)
         return;
@@ -146,16 +156,41 @@ void HttpConnection::readRequests()
         else if (connection.contains("keep-alive"))
             keepAlive = true;
         const HttpResponse response = m_handler(request);
-        if (m_delayMs > 0 && request.method != "CONNECT") {
-            // Answers leave in the order of their requests, each one the same time late.
-            QTimer::singleShot(m_delayMs, this, [this, request, response, keepAlive] {
-                if (!m_done)
-                    send(request, response, keepAlive);
-            });
+        const int delay = request.method == "CONNECT" && !m_line ? 0 : answerDelayMs();
+        if (delay > 0 || !m_outbox.isEmpty()) {
+            // Answers leave in the order of their requests: none before the
+            // one asked before it, however much sooner it is due.
+            m_outbox.append({m_clock.elapsed() + delay, request, response, keepAlive});
+            if (!m_outboxTimer.isActive())
+                sendDue();
             continue;
         }
         send(request, response, keepAlive);
     }
+}
+
+void HttpConnection::sendDue()
+{
+    while (!m_done && !m_outbox.isEmpty() && m_outbox.first().dueMs <= m_clock.elapsed()) {
+        const Answer answer = m_outbox.takeFirst();
+        send(answer.request, answer.response, answer.keepAlive);
+    }
+    if (m_done)
+        m_outbox.clear();
+    if (!m_outbox.isEmpty())
+        m_outboxTimer.start(int(qMax<qint64>(0, m_outbox.first().dueMs - m_clock.elapsed())));
+}
+
+int HttpConnection::answerDelayMs()
+{
+    if (!m_line)
+        return m_delayMs;
+    // The request went out a round trip ago; on a new connection, after
+    // the connection's own handshake, another round trip.
+    const int handshake = std::exchange(m_handshaken, true) ? 0 : m_line->roundTripMs();
+    if (m_line->roundTripMs() == 0)
+        return m_delayMs;
+    return m_delayMs + handshake + m_line->roundTripMs();
 }
 
 HttpConnection::Parse HttpConnection::takeRequest(HttpRequest *request, HttpResponse *failure)
@@ -247,22 +282,30 @@ void HttpConnection::send(const HttpRequest &request, const HttpResponse &respon
     if (!response.contentType.isEmpty())
         head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    head += "Cache-Control: no-store\r\n";
+    head += "Cache-Control: " + response.cacheControl + "\r\n";
     for (const auto &h : response.headers)
         head += h.first + ": " + h.second + "\r\n";
     head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    m_socket->write(head);
     if (request.method != "HEAD")
-        m_socket->write(halfway ? response.body.left(response.body.size() / 2) : response.body);
-    if (stall) {
-        // The promised length is never reached; the socket stays open until the client
-        // gives up, and whatever else it sends is left unread.
+        head += halfway ? response.body.left(response.body.size() / 2) : response.body;
+    const auto sent = [this, stall, close = !keepAlive || halfway] {
+        if (stall) {
+            // The promised length is never reached; the socket stays open until the
+            // client gives up, and whatever else it sends is left unread.
+            m_buffer.clear();
+            m_socket->flush();
+        } else if (close) {
+            m_socket->disconnectFromHost();
+        }
+    };
+    // Later input is ignored from now on, if the connection is to end.
+    if (stall || !keepAlive || halfway)
         m_done = true;
-        m_buffer.clear();
-        m_socket->flush();
-    } else if (!keepAlive || halfway) {
-        m_done = true;
-        m_socket->disconnectFromHost();
+    if (m_line)
+        m_line->write(m_socket, head, sent);
+    else {
+        m_socket->write(head);
+        sent();
     }
 }
 
@@ -284,8 +327,18 @@ void HttpConnection::openTunnel(bool askClientCertificate)
     if (askClientCertificate)
         ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
     // A client that refuses the certificate ends the handshake; the socket then
-    // disconnects and the connection goes away like any other.
-    ssl->startServerEncryption();
+    // disconnects and the connection goes away like any other. Far away, the TLS
+    // handshake costs a round trip of its own.
+    if (m_line && m_line->roundTripMs() > 0) {
+        // The client's first TLS bytes wait in the socket meanwhile.
+        m_tlsPending = true;
+        QTimer::singleShot(m_line->roundTripMs(), ssl, [this, ssl] {
+            m_tlsPending = false;
+            ssl->startServerEncryption();
+        });
+    } else {
+        ssl->startServerEncryption();
+    }
 }
 
 void HttpConnection::sendAndClose(const HttpResponse &response)

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
 
+class NetworkLine;
 class QTcpSocket;
 
 // One request as it came from the browser's proxy connection.
@@ -38,6 +41,7 @@ struct HttpResponse {
     QByteArray contentType;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    QByteArray cacheControl = "no-store";
     Delivery delivery = Delivery::Complete;
     // A tunnel whose TLS handshake asks the browser for a client certificate and
     // ends when none comes.
@@ -64,8 +68,12 @@ class HttpConnection : public QObject {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
-    // Every answer but a tunnel's leaves delayMs late.
-    HttpConnection(QTcpSocket *socket, Handler handler, int delayMs = 0, QObject *parent = nullptr);
+    // Every answer but a tunnel's leaves delayMs late. With a line, the
+    // connection is as far away as the line says: its handshake first, every
+    // answer a round trip late, a tunnel's TLS handshake a round trip more,
+    // and the bytes at the line's pace.
+    HttpConnection(QTcpSocket *socket, Handler handler, int delayMs = 0,
+                   NetworkLine *line = nullptr, QObject *parent = nullptr);
 
 private:
     enum class Parse { NeedMore, Ready, Bad };
@@ -75,10 +83,28 @@ private:
     void send(const HttpRequest &request, const HttpResponse &response, bool keepAlive);
     void sendAndClose(const HttpResponse &response);
     void openTunnel(bool askClientCertificate);
+    // How long an answer to a request that has just come waits before it leaves.
+    int answerDelayMs();
+    // Sends the answers whose time has come, in order, and waits for the next.
+    void sendDue();
+
+    // An answer waiting for its time.
+    struct Answer {
+        qint64 dueMs; // on m_clock
+        HttpRequest request;
+        HttpResponse response;
+        bool keepAlive;
+    };
 
     QTcpSocket *m_socket;
     Handler m_handler;
     int m_delayMs = 0;
+    NetworkLine *m_line = nullptr;
+    bool m_handshaken = false; // the line's connection handshake is behind it
+    bool m_tlsPending = false; // a tunnel's TLS handshake is yet to begin
+    QList<Answer> m_outbox;
+    QTimer m_outboxTimer;
+    QElapsedTimer m_clock;
     QByteArray m_buffer;
     bool m_done = false;          // closing, or stalled on purpose: later input is ignored
     QByteArray m_scheme = "http"; // of origin-form requests; https inside a tunnel

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the Lumora developers
 // SPDX-License-Identifier: MIT
-// lumora-marketplace [--port N] [--delay-ms N] [--sign-in]: serves the sample marketplace as an
-// HTTP proxy on 127.0.0.1, prints "port N" once listening, and runs until SIGTERM or SIGINT.
+// lumora-marketplace [--port N] [--delay-ms N] [--sign-in] [--slow-network]: serves the sample
+// marketplace as an HTTP proxy on 127.0.0.1, prints "port N" once listening, and runs until
+// SIGTERM or SIGINT.
 
 #include "marketplace.h"
 #include "pages.h"
@@ -69,6 +70,12 @@ int main(int argc, char *argv[])
         QStringLiteral("Every page needs a session first: a visitor signs in on the log-in host "
                        "with the sample account."));
     parser.addOption(signInOption);
+    const QCommandLineOption slowOption(
+        QStringLiteral("slow-network"),
+        QStringLiteral("Play a real network far away (60 ms a round trip, a handshake for each "
+                       "new connection and one more for TLS, 20 Mbit/s), and pages of today's "
+                       "weight (images, a web font, a video, style sheets, scripts, trackers)."));
+    parser.addOption(slowOption);
     parser.process(app);
 
     bool ok = false;
@@ -92,6 +99,10 @@ int main(int argc, char *argv[])
     Marketplace marketplace;
     marketplace.setResponseDelay(delayMs);
     marketplace.setSignInRequired(parser.isSet(signInOption));
+    if (parser.isSet(slowOption)) {
+        marketplace.setNetwork(NetworkLine::kReal);
+        marketplace.setPageWeight(true);
+    }
     if (!marketplace.listen(quint16(port))) {
         std::fprintf(stderr, "lumora-marketplace: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

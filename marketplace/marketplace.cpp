@@ -4,6 +4,7 @@
 
 #include "httpconnection.h"
 #include "pages.h"
+#include "pageweight.h"
 #include "tlsidentity.h"
 
 #include <QFile>
@@ -78,7 +79,8 @@ protected:
 } // namespace
 
 Marketplace::Marketplace(QObject *parent)
-    : QObject(parent), m_server(new TunnelReadyServer(this)), m_shops(sampleShops())
+    : QObject(parent), m_server(new TunnelReadyServer(this)), m_shops(sampleShops()),
+      m_line(new NetworkLine(NetworkShape(), this))
 {
     for (int i = 0; i < m_shops.size(); ++i) {
         m_byNick.insert(m_shops[i].nick, i);
@@ -149,12 +151,19 @@ Marketplace::Marketplace(QObject *parent)
     addRoute(
         QStringLiteral(".*"), QStringLiteral("/favicon\\.ico"),
         page([](const HttpRequest &, const QStringList &) { return HttpResponse::notFound(); }));
+    // The weight of today's pages, from hosts of its own.
+    addRoute(
+        QStringLiteral("[a-z]+\\.alicdn\\.com|cloud\\.video\\.taobao\\.com|log\\.mmstat\\.com"),
+        QStringLiteral(".*"),
+        [](const HttpRequest &request, const QStringList &, HttpResponse *response) {
+            return PageWeight::serve(request, response);
+        });
 
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server->nextPendingConnection())
             new HttpConnection(
                 socket, [this](const HttpRequest &request) { return handle(request); }, m_delayMs,
-                this);
+                m_line, this);
     });
 }
 
@@ -221,6 +230,11 @@ SampleShop Marketplace::sampleShop(const QString &nick)
 void Marketplace::setResponseDelay(int ms)
 {
     m_delayMs = ms;
+}
+
+HttpResponse Marketplace::page(const QString &html, const QString &kind, const QString &seed) const
+{
+    return HttpResponse::html(Pages::toGbk(m_heavy ? PageWeight::onto(html, kind, seed) : html));
 }
 
 HttpResponse Marketplace::handle(const HttpRequest &request)
@@ -346,8 +360,8 @@ HttpResponse Marketplace::serveItem(const HttpRequest &request) const
     if (item.kind == SampleShop::ItemKind::Gone)
         return HttpResponse::html(Pages::toGbk(Pages::itemGone(id)));
     const int recommended = m_byNick.value(item.recommends, -1);
-    return HttpResponse::html(
-        Pages::toGbk(Pages::itemPage(shop, id, recommended < 0 ? nullptr : &m_shops[recommended])));
+    return page(Pages::itemPage(shop, id, recommended < 0 ? nullptr : &m_shops[recommended]),
+                QStringLiteral("item"), id);
 }
 
 // A short link leads on to its item's page, the visit's tracking added.
@@ -375,7 +389,8 @@ HttpResponse Marketplace::serveSearch(const HttpRequest &request)
     }
     const int index = m_byNick.value(name, -1);
     const SampleShop *shop = index < 0 ? nullptr : &m_shops[index];
-    return HttpResponse::html(Pages::toGbk(Pages::searchResults(name, shop)));
+    return page(Pages::searchResults(name, shop), QStringLiteral("search"),
+                shop ? shop->shopId : QStringLiteral("0"));
 }
 
 HttpResponse Marketplace::serveShopFront(const QString &shopId, const HttpRequest &request) const
@@ -390,7 +405,7 @@ HttpResponse Marketplace::serveShopFront(const QString &shopId, const HttpReques
         return HttpResponse::redirect(
             QStringLiteral("http://login.taobao.com/member/login.jhtml?redirectURL=") +
             QString::fromLatin1(QUrl::toPercentEncoding(shop.shopUrl())));
-    HttpResponse response = HttpResponse::html(Pages::toGbk(Pages::shopFront(shop)));
+    HttpResponse response = page(Pages::shopFront(shop), QStringLiteral("shop"), shop.shopId);
     if (shop.kind == SampleShop::Kind::Hang)
         response.delivery = HttpResponse::Delivery::Stall;
     return response;
@@ -432,5 +447,5 @@ HttpResponse Marketplace::serveRatingPage(const QString &key, const HttpRequest 
     default:
         break;
     }
-    return HttpResponse::html(Pages::toGbk(Pages::ratingPage(shop)));
+    return page(Pages::ratingPage(shop), QStringLiteral("rating"), shop.shopId);
 }

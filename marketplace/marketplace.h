@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "httpconnection.h"
+#include "networkline.h"
 
 class QTcpServer;
 
@@ -44,6 +45,16 @@ public:
     quint16 port() const;
     // Answers every request ms late from now on, as a slow network would; 0 by default.
     void setResponseDelay(int ms);
+    // Plays a network as far away as shape says from now on (NetworkLine):
+    // every answer is as late, and a new connection's handshake as dear, as
+    // the line says; loopback's by default.
+    void setNetwork(const NetworkLine::Shape &shape) { m_line->setShape(shape); }
+    // The bytes of every answer sent since the count was last reset.
+    qint64 bytesSent() const { return m_line->bytes(); }
+    void resetBytesSent() { m_line->resetBytes(); }
+    // Its search, shop, rating and item pages weigh what today's do
+    // (PageWeight); off by default.
+    void setPageWeight(bool heavy) { m_heavy = heavy; }
 
     // Requests whose host and path match both patterns in full go to route first, ahead
     // of the routes added before it and of the sample shops' own.
@@ -90,6 +101,8 @@ private:
     HttpResponse serveItem(const HttpRequest &request) const;
     HttpResponse serveShare(const QString &code) const;
     HttpResponse passCheck(const HttpRequest &request);
+    // A page of the sample shops, of that kind, with today's weight when asked.
+    HttpResponse page(const QString &html, const QString &kind, const QString &seed) const;
     // Whether the visitor has signed in, or has passed the slider check, as
     // its cookies say.
     bool signedIn(const HttpRequest &request) const;
@@ -108,6 +121,8 @@ private:
     QStringList m_queries;
     QStringList m_requests;
     int m_delayMs = 0;
+    NetworkLine *m_line;
+    bool m_heavy = false;
     bool m_signInRequired = false;
     QSet<QByteArray> m_sessions; // the cookie2 values of the visitors signed in
     QSet<QByteArray> m_checks;   // the x5sec values of the visitors that passed the check

@@ -16,7 +16,8 @@ TlsIdentity make()
         identity.error = QStringLiteral("Qt has no TLS backend");
         return identity;
     }
-    // One certificate for every host the marketplace plays; valid for two days from now.
+    // One certificate for every host the marketplace plays, those of its pages'
+    // weight too (PageWeight); valid for two days from now.
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
@@ -26,7 +27,8 @@ TlsIdentity make()
                    QStringLiteral("-"), QStringLiteral("-days"), QStringLiteral("2"),
                    QStringLiteral("-subj"), QStringLiteral("/O=lumora-marketplace/CN=taobao.com"),
                    QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=DNS:taobao.com,DNS:*.taobao.com")});
+                   QStringLiteral("subjectAltName=DNS:taobao.com,DNS:*.taobao.com,"
+                                  "DNS:*.video.taobao.com,DNS:*.alicdn.com,DNS:*.mmstat.com")});
     if (!openssl.waitForFinished(20000) || openssl.exitStatus() != QProcess::NormalExit ||
         openssl.exitCode() != 0) {
         identity.error = QStringLiteral("openssl req failed: ") + openssl.errorString() +

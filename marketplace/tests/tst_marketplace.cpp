@@ -11,12 +11,16 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSslSocket>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(SampleShop)
 
@@ -43,6 +47,10 @@ private slots:
     void delayedAnswersKeepTheirOrder();
     void connectOpensHttpsTunnel_data();
     void connectOpensHttpsTunnel();
+    void heavyPagesReadTheSame_data();
+    void heavyPagesReadTheSame();
+    void farNetworkCarriesEveryByte_data();
+    void farNetworkCarriesEveryByte();
 
 private:
     Page get(const QString &url) { return m_client->get(url); }
@@ -66,6 +74,7 @@ void TestMarketplace::init()
     m_market.clearQueries();
     m_market.forgetSessions();
     m_market.setSignInRequired(false);
+    m_market.setPageWeight(false);
 }
 
 void TestMarketplace::dataFileIsReadWhole()
@@ -544,6 +553,116 @@ void TestMarketplace::connectOpensHttpsTunnel()
         5000));
     QVERIFY2(response.startsWith("HTTP/1.1 200 "), response.left(200).constData());
     QVERIFY(response.contains(gbk(expected)));
+}
+
+void TestMarketplace::heavyPagesReadTheSame_data()
+{
+    QTest::addColumn<QString>("url");
+    const SampleShop shop = Marketplace::sampleShop(QStringLiteral("sunny_bags"));
+    QTest::newRow("search") << searchUrl(shop.nick);
+    QTest::newRow("shop front") << shop.shopUrl();
+    QTest::newRow("rating page") << shop.ratingUrl();
+    QTest::newRow("item") << SampleShop::itemUrl(shop.itemIds().first());
+}
+
+// A page of today's weight links and says what the light one does, and
+// every piece of its weight is there to be loaded, as its own kind.
+void TestMarketplace::heavyPagesReadTheSame()
+{
+    QFETCH(QString, url);
+    const Page light = get(url);
+    m_market.setPageWeight(true);
+    const Page heavy = get(url);
+    QCOMPARE(heavy.status, light.status);
+    QCOMPARE(hrefs(heavy.text), hrefs(light.text));
+    QCOMPARE(linkTexts(heavy.text), linkTexts(light.text));
+    QVERIFY(heavy.body.size() > light.body.size());
+
+    static const QRegularExpression piece(QStringLiteral("(?:src|href)=\"(//[^\"]+)\""));
+    QSet<QByteArray> kinds;
+    int pieces = 0;
+    for (const auto &m : piece.globalMatch(heavy.text)) {
+        const QString address = QStringLiteral("http:") +
+                                m.captured(1).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        if (light.text.contains(m.captured(1)))
+            continue;
+        const Page p = get(address);
+        QVERIFY2(p.status == 200, qPrintable(address));
+        kinds << p.contentType;
+        ++pieces;
+    }
+    QVERIFY(pieces > 50);
+    for (const char *kind : {"text/css", "application/javascript", "image/gif", "video/mp4"})
+        QVERIFY2(kinds.contains(kind), kind);
+}
+
+void TestMarketplace::farNetworkCarriesEveryByte_data()
+{
+    QTest::addColumn<int>("connections");
+    QTest::newRow("one connection, its answers one after another") << 1;
+    QTest::newRow("three connections sharing the line") << 3;
+}
+
+// Paced out over a far network, each answer arrives whole and in its place,
+// on every connection at once, and the line counts each byte it carried.
+void TestMarketplace::farNetworkCarriesEveryByte()
+{
+    QFETCH(int, connections);
+    const SampleShop shop = Marketplace::sampleShops().first();
+    const QStringList urls = {
+        shop.ratingUrl(),
+        QStringLiteral("http://cloud.video.taobao.com/play/u/1/p/1/e/6/t/1/a.mp4"),
+        QStringLiteral("http://g.alicdn.com/tb/global/2.1.3/global-min.js")};
+    m_market.setPageWeight(true);
+    QList<QByteArray> expected;
+    for (const QString &url : urls)
+        expected << get(url).body;
+
+    Marketplace far;
+    far.setNetwork({5, 8'000'000});
+    far.setPageWeight(true);
+    QVERIFY(far.listen());
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < connections; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, far.port());
+        QVERIFY(socket->waitForConnected(5000));
+        for (const QString &url : urls)
+            socket->write("GET " + url.toLatin1() +
+                          " HTTP/1.1\r\nHost: " + QUrl(url).host().toLatin1() + "\r\n\r\n");
+        sockets.push_back(std::move(socket));
+    }
+    // Each connection's answers, cut by their lengths.
+    QList<QByteArray> got(connections);
+    const auto bodies = [](QByteArray all) {
+        QList<QByteArray> out;
+        while (true) {
+            const qsizetype end = all.indexOf("\r\n\r\n");
+            if (end < 0)
+                return out;
+            const qsizetype length = responseHeader(all.left(end), "content-length").toLongLong();
+            if (all.size() < end + 4 + length)
+                return out;
+            out << all.mid(end + 4, length);
+            all.remove(0, end + 4 + length);
+        }
+    };
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            bool all = true;
+            for (int i = 0; i < connections; ++i) {
+                got[i] += sockets[i]->readAll();
+                all = all && bodies(got[i]).size() == urls.size();
+            }
+            return all;
+        },
+        30000));
+    qint64 received = 0;
+    for (const QByteArray &answers : std::as_const(got)) {
+        QCOMPARE(bodies(answers), expected);
+        received += answers.size();
+    }
+    QCOMPARE(far.bytesSent(), received);
 }
 
 QTEST_GUILESS_MAIN(TestMarketplace)
