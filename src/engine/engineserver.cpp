@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "engineserver.h"
 
-#include "lookup/browser.h"
+#include "protocol/documentsnapshot.h"
 
 #include "pageloader.h"
 #include "protocolpipe.h"
@@ -14,7 +14,7 @@ EngineServer::EngineServer(ProtocolPipe *pipe) : m_pipe(pipe)
 {
     connect(m_pipe, &ProtocolPipe::received, this, &EngineServer::handle);
     m_pageLimit.setSingleShot(true);
-    m_pageLimit.setInterval(Browser::kPageLimitMs); // until the window says otherwise
+    m_pageLimit.setInterval(EngineProtocol::kPageLimitMs); // until the window says otherwise
     connect(&m_pageLimit, &QTimer::timeout, this, &EngineServer::pageLimitPassed);
 }
 

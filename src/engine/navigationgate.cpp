@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "navigationgate.h"
 
-#include "lookup/linktests.h"
+#include "protocol/marketplacesite.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "pageloader.h"
 
-#include "lookup/linktests.h"
+#include "protocol/marketplacesite.h"
 #include "sealedpage.h"
 #include "snapshotscript.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "sessionshare.h"
 
-#include "lookup/linktests.h"
+#include "protocol/marketplacesite.h"
 #include "protocol/engineprotocol.h"
 #include "protocolpipe.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "signinpage.h"
 
-#include "lookup/linktests.h"
+#include "protocol/marketplacesite.h"
 
 #include <QMessageBox>
 #include <QWebEngineSettings>

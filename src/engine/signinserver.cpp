@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "signinserver.h"
 
-#include "lookup/linktests.h"
+#include "protocol/marketplacesite.h"
 #include "protocolpipe.h"
 #include "sealedpage.h"
 #include "sessionshare.h"

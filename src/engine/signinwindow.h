@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "lookup/browser.h"
+#include "protocol/documentsnapshot.h"
 
 #include <QWidget>
 #include <memory>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "protocol/documentsnapshot.h"
+#include "protocol/engineprotocol.h"
 
 #include <QObject>
 #include <QUrl>
@@ -24,7 +25,7 @@ public:
     // A lookup may come soon: the browser gets ready for it.
     virtual void warmUp() {}
     // How long the lookup waits for a page, unless it is told otherwise.
-    static constexpr int kPageLimitMs = 30000;
+    static constexpr int kPageLimitMs = EngineProtocol::kPageLimitMs;
     // How long the lookup waits for a page.
     virtual void setPageLimit(int milliseconds) { Q_UNUSED(milliseconds) }
 

@@ -23,6 +23,9 @@
 namespace EngineProtocol {
 
 inline constexpr quint32 kVersion = 2;
+// How long a page may take before its load counts as failed, until the
+// window says otherwise (PageLimit).
+inline constexpr int kPageLimitMs = 30000;
 // No message comes near this: a rating page of several megabytes of text
 // and a hundred thousand links is a few tens of megabytes.
 inline constexpr quint32 kLargestFrame = 256u * 1024 * 1024;
