@@ -234,7 +234,10 @@ void Marketplace::setResponseDelay(int ms)
 
 HttpResponse Marketplace::page(const QString &html, const QString &kind, const QString &seed) const
 {
-    return HttpResponse::html(Pages::toGbk(m_heavy ? PageWeight::onto(html, kind, seed) : html));
+    if (!m_heavy)
+        return HttpResponse::html(Pages::toGbk(html));
+    const QString own = seed + u'-' + QString::number(++m_heavyPages);
+    return HttpResponse::html(Pages::toGbk(PageWeight::onto(html, kind, own)));
 }
 
 HttpResponse Marketplace::handle(const HttpRequest &request)

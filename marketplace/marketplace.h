@@ -101,7 +101,9 @@ private:
     HttpResponse serveItem(const HttpRequest &request) const;
     HttpResponse serveShare(const QString &code) const;
     HttpResponse passCheck(const HttpRequest &request);
-    // A page of the sample shops, of that kind, with today's weight when asked.
+    // A page of the sample shops, of that kind, with today's weight when asked:
+    // pictures and a video of its own, as another shop's page would have, and
+    // the marketplace's sheets, scripts and font, the same on every page.
     HttpResponse page(const QString &html, const QString &kind, const QString &seed) const;
     // Whether the visitor has signed in, or has passed the slider check, as
     // its cookies say.
@@ -123,6 +125,7 @@ private:
     int m_delayMs = 0;
     NetworkLine *m_line;
     bool m_heavy = false;
+    mutable int m_heavyPages = 0; // the heavy pages served, each with pictures of its own
     bool m_signInRequired = false;
     QSet<QByteArray> m_sessions; // the cookie2 values of the visitors signed in
     QSet<QByteArray> m_checks;   // the x5sec values of the visitors that passed the check

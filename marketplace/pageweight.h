@@ -24,7 +24,8 @@ namespace PageWeight {
 
 // html with that weight: its head's sheets and scripts, and the rest at the
 // end of its body. kind names the page (search, shop, rating, item), and
-// seed makes its images and video its own.
+// seed makes its images and video its own; its sheets, scripts and font are
+// the same for every page of a kind.
 QString onto(const QString &html, const QString &kind, const QString &seed);
 
 // Whether request asks for a piece of that weight; if so, answers it.

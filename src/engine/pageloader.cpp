@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "pageloader.h"
 
+#include "loadfilter.h"
+
 #include "protocol/marketplacesite.h"
 #include "sealedpage.h"
 #include "snapshotscript.h"
@@ -12,11 +14,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-
-// Every load's start and end as the engine reports it, and what became of
-// it (QT_LOGGING_RULES="lumora.engine.loads.debug=true"): what a lookup that
-// ended unread on a page that loads well needs.
-Q_LOGGING_CATEGORY(lcLoads, "lumora.engine.loads", QtWarningMsg)
 
 // How often the page is asked whether its load is complete, once the engine
 // has lost count of it.
@@ -63,6 +60,8 @@ void PageLoader::ensureView()
     if (m_view)
         return;
     m_profile = SealedPage::newProfile();
+    // What a lookup never reads is never loaded.
+    m_profile->setUrlRequestInterceptor(new LoadFilter(m_profile));
     m_view = SealedPage::newView();
     newPage();
 }

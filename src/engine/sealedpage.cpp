@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "sealedpage.h"
 
+#include "loadfilter.h"
+
 #include <QAuthenticator>
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -93,7 +95,10 @@ QWebEngineView *SealedPage::newView()
 QWebEngineProfile *SealedPage::newProfile()
 {
     auto *profile = new QWebEngineProfile(); // no storage name: off the record
-    profile->setHttpCacheType(QWebEngineProfile::NoCache);
+    // A cache in memory, which goes with the helper: the marketplace's style
+    // sheets and scripts, the same on all its pages, come once a run rather
+    // than once a page, as the marketplace allows. Nothing of it is written.
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     // Spell checking is off by default; turning it off once more would make
     // Qt 6.8 look for dictionaries and complain on the terminal.
@@ -198,8 +203,6 @@ bool SealedPage::javaScriptConfirm(const QUrl &, const QString &message)
                                                   "Are you sure you want to leave this page? "
                                                   "Changes that you made may not be saved.");
 }
-
-Q_DECLARE_LOGGING_CATEGORY(lcLoads)
 
 bool SealedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "sessionshare.h"
 
-#include "protocol/marketplacesite.h"
 #include "protocol/engineprotocol.h"
+#include "protocol/marketplacesite.h"
 #include "protocolpipe.h"
 
 #include <QNetworkCookie>

@@ -179,17 +179,23 @@ void TstE2eLookup::pastedLinks_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("nick");        // whose facts the lookup reads
     QTest::addColumn<QStringList>("tunnels"); // the hosts it reached over TLS
+    QTest::addColumn<bool>("heavy");          // the pages weigh what today's do
     const SampleShop tea = Marketplace::sampleShop(QStringLiteral("老字号茶庄"));
     const SampleShop silk = Marketplace::sampleShop(QStringLiteral("hangzhou-silk"));
     QTest::newRow("the text the app shares")
-        << tea.shareText(tea.itemIds().first()) << tea.nick << QStringList();
+        << tea.shareText(tea.itemIds().first()) << tea.nick << QStringList() << false;
     // Over TLS throughout: the item's page, and the protocol-relative links
     // of its seller's pages; look-alikes of another site among them.
     QTest::newRow("an item's address as a browser shows it today")
         << SampleShop::itemUrlToday(silk.itemIds().first()) << silk.nick
         << QStringList{QStringLiteral("item.taobao.com:443"),
                        QStringLiteral("shop%1.taobao.com:443").arg(silk.shopId),
-                       QStringLiteral("rate.taobao.com:443")};
+                       QStringLiteral("rate.taobao.com:443")}
+        << false;
+    // Their style sheets and scripts are loaded, as what the pages say may
+    // hang on them; their pictures, font, video and trackers are not.
+    QTest::newRow("an item's address today, its pages as heavy as today's")
+        << SampleShop::itemUrlToday(tea.itemIds().first()) << tea.nick << QStringList() << true;
 }
 
 // A link, pasted into the name box with Ctrl+V: the lookup walks from the
@@ -201,8 +207,11 @@ void TstE2eLookup::pastedLinks()
     QFETCH(QString, pasted);
     QFETCH(QString, nick);
     QFETCH(QStringList, tunnels);
+    QFETCH(bool, heavy);
     m_market.clearQueries();
+    m_market.setPageWeight(heavy);
     const Session::Lookup looked = m_program->lookUpPasted(pasted);
+    m_market.setPageWeight(false);
     QCOMPARE(looked.state[QStringLiteral("typed")].toString(), pasted);
     QVERIFY2(looked.ended, qPrintable(m_program->lastLines()));
     const SampleShop sample = Marketplace::sampleShop(nick);
@@ -215,6 +224,11 @@ void TstE2eLookup::pastedLinks()
     for (const QString &tunnel : tunnels)
         QVERIFY2(m_market.requests().contains(QStringLiteral("CONNECT https://") + tunnel),
                  qPrintable(m_market.requests().join(u'\n')));
+    if (!heavy)
+        return;
+    QVERIFY(!m_market.requests().filter(QStringLiteral("https://g.alicdn.com/")).isEmpty());
+    for (const char *host : {"img.alicdn.com", "at.alicdn.com", "video.taobao.com", "mmstat.com"})
+        QCOMPARE(m_market.requests().filter(QLatin1String(host)), QStringList());
 }
 
 // After 退出, the home and XDG folders hold what they held before the program.
