@@ -31,15 +31,30 @@
 // carries its cookie. That lookup, against the floor with the same cookie in
 // its profile.
 //
+// On a real network: the sample marketplace as far away as the real one
+// (60 ms a round trip, a handshake for each new connection and one more for
+// TLS, 20 Mbit/s shared) with pages of today's weight (some 2 MB and 60
+// requests each; each page's pictures its own, as another shop's are, the
+// marketplace's sheets and scripts the same on every page). A lookup from a
+// name, from an item's address as a browser shows it today (https
+// throughout) and from a share text, each against the floor: the same
+// engine loading the same pages in full, reading each, with a cache in
+// memory as a browser has. For the record: what the cache saves the floor;
+// what each kind of request the lookup goes without saves (the floor
+// without that kind against the floor); what the cache saves the lookup's
+// way of loading; the first lookup of the run, caches empty. Bytes and requests per lookup,
+// Lumora's and the floor's.
+//
 // --nick looks up another shop than 老字号茶庄 in the first part: a sample
 // shop, or a hostile walk (hostile-STAGE-CASE), such as a page of 100,000
 // links, to see whether what it costs is the engine's or the lookup's.
 //
 //   bench_lookup [--rounds N] [--recovery-rounds N] [--idle-rounds N] [--session-rounds N]
-//                [--link-rounds N] [--nick NAME]
+//                [--link-rounds N] [--slow-rounds N] [--nick NAME]
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "benchcommon.h"
+#include "engine/loadfilter.h"
 #include "engine/snapshotscript.h"
 #include "hostile.h"
 #include "lookup/helperbrowser.h"
@@ -59,8 +74,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <QWebEngineCookieStore>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -177,17 +192,28 @@ private:
     qint64 m_t0 = 0;
 };
 
+// How the floor's engine goes about its pages, beyond loading them: the
+// requests it goes without, and its cache (in memory, as the lookup's
+// browser has it, unless asked otherwise).
+struct FloorWays {
+    LoadFilter::Rule skipped;
+    QWebEngineProfile::HttpCacheType cache = QWebEngineProfile::MemoryHttpCache;
+};
+
 class FloorSide {
 public:
     // read: each page is read with the lookup's snapshot before the next
     // one is loaded.
-    FloorSide(const QList<QUrl> &pages, bool read) : m_pages(pages), m_read(read)
+    FloorSide(const QList<QUrl> &pages, bool read, const FloorWays &ways = FloorWays())
+        : m_pages(pages), m_read(read)
     {
         m_timeout.setSingleShot(true);
         QObject::connect(&m_timeout, &QTimer::timeout, &m_loop, &QEventLoop::quit);
         // The same kind of profile the lookup's browser uses.
-        m_profile.setHttpCacheType(QWebEngineProfile::NoCache);
+        m_profile.setHttpCacheType(ways.cache);
         m_profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        if (ways.skipped)
+            m_profile.setUrlRequestInterceptor(new LoadFilter(&m_profile, ways.skipped));
         m_window.setFixedSize(572, 379);
         m_view = new QWebEngineView(&m_window);
         m_view->setPage(new QWebEnginePage(&m_profile, m_view));
@@ -298,9 +324,9 @@ QNetworkCookie signIn(quint16 port)
                       QByteArray("application/x-www-form-urlencoded"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = network.post(
-        request, QByteArray("TPL_username=") + Pages::kAccount +
-                     "&TPL_password=" + Pages::kPassword + "&nc_token=passed");
+    QNetworkReply *reply =
+        network.post(request, QByteArray("TPL_username=") + Pages::kAccount +
+                                  "&TPL_password=" + Pages::kPassword + "&nc_token=passed");
     QEventLoop wait;
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
     wait.exec();
@@ -309,6 +335,28 @@ QNetworkCookie signIn(quint16 port)
     reply->deleteLater();
     return cookies.value(0);
 }
+
+// One way of taking a lookup's pages on the real network, measured round
+// by round: its times, and the requests and bytes the marketplace answered.
+struct SlowSide {
+    SlowSide(const QString &name, std::function<Round()> run) : name(name), run(std::move(run)) {}
+    QString name;
+    std::function<Round()> run;
+    QList<double> totals, requests, kilobytes;
+
+    void measure(ScenarioMarketplace &market)
+    {
+        market.clearQueries();
+        market.resetBytesSent();
+        const Round r = run();
+        if (r.total < 0)
+            return;
+        totals << r.total;
+        requests << double(market.requests().size());
+        kilobytes << double(market.bytesSent()) / 1024.0;
+    }
+    double median() const { return Bench::median(totals); }
+};
 
 SessionCookie toSession(const QNetworkCookie &c)
 {
@@ -333,8 +381,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     // The engine reads its proxy from the environment when it starts, which
-    // is later, with the first lookup.
-    qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(market.port()));
+    // is later, with the first lookup; it trusts the marketplace's https as
+    // a browser trusts the real one's.
+    const QByteArray proxy = QByteArray("http://127.0.0.1:") + QByteArray::number(market.port());
+    qputenv("http_proxy", proxy);
+    qputenv("https_proxy", proxy);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
+                " --ignore-certificate-errors-spki-list=" + Marketplace::tlsPin().toLatin1());
     const QStringList args = app.arguments();
     const auto count = [&](const QString &option, int fallback) {
         const qsizetype at = args.indexOf(option);
@@ -345,6 +399,7 @@ int main(int argc, char *argv[])
     const int idleRounds = count(QStringLiteral("--idle-rounds"), 10);
     const int sessionRounds = count(QStringLiteral("--session-rounds"), rounds);
     const int linkRounds = count(QStringLiteral("--link-rounds"), rounds);
+    const int slowRounds = count(QStringLiteral("--slow-rounds"), 5);
 
     const qsizetype nickAt = args.indexOf(QStringLiteral("--nick"));
     const QString nick = nickAt > 0 ? args.value(nickAt + 1) : kNick;
@@ -477,6 +532,65 @@ int main(int argc, char *argv[])
     }
     market.setSignInRequired(false);
 
+    // On a real network, with pages of today's weight.
+    market.setNetwork(NetworkLine::kReal);
+    market.setPageWeight(true);
+    const SampleShop tea = Marketplace::sampleShop(kNick);
+    const QString teaItem = tea.itemIds().first();
+    const QString itemToday = SampleShop::itemUrlToday(teaItem);
+    const auto https = [](QString url) {
+        return QUrl(url.replace(QStringLiteral("http:"), QStringLiteral("https:")));
+    };
+    const QList<QUrl> namePages = {Lookup::SearchAddress(kNick), QUrl(tea.shopUrl()),
+                                   QUrl(tea.ratingUrl())};
+    const QList<QUrl> itemPages = {https(SampleShop::itemUrl(teaItem)), https(tea.shopUrl()),
+                                   https(tea.ratingUrl())};
+    const QList<QUrl> sharePages = {QUrl(SampleShop::shareUrl(teaItem)), QUrl(tea.shopUrl()),
+                                    QUrl(tea.ratingUrl())};
+    const auto skipping = [](QList<Engine::Resource> kinds) {
+        return [kinds](Engine::Resource r) { return kinds.contains(r); };
+    };
+    using R = Engine::Resource;
+    const LoadFilter::Rule lumorasRule = Engine::Skipped;
+    const auto noCache = QWebEngineProfile::NoCache;
+    FloorSide nameFull(namePages, true), itemFull(itemPages, true), shareFull(sharePages, true);
+    FloorSide nameUncached(namePages, true, {{}, noCache});
+    FloorSide noImages(namePages, true, {skipping({R::Image})});
+    FloorSide noFonts(namePages, true, {skipping({R::Font})});
+    FloorSide noMedia(namePages, true, {skipping({R::Media})});
+    FloorSide noRest(namePages, true,
+                     {skipping({R::Object, R::Prefetch, R::Favicon, R::Ping, R::Report})});
+    FloorSide itemSkipping(itemPages, true, {lumorasRule});
+    FloorSide itemSkippingUncached(itemPages, true, {lumorasRule, noCache});
+    QList<SlowSide> slow = {
+        {QStringLiteral("lumora, name"), [&] { return lumora.lookUp(kNick); }},
+        {QStringLiteral("floor, name"), [&] { return nameFull.load(); }},
+        {QStringLiteral("lumora, item"), [&] { return lumora.lookUp(itemToday); }},
+        {QStringLiteral("floor, item"), [&] { return itemFull.load(); }},
+        {QStringLiteral("lumora, share"), [&] { return lumora.lookUp(tea.shareText(teaItem)); }},
+        {QStringLiteral("floor, share"), [&] { return shareFull.load(); }},
+        {QStringLiteral("floor, name, without a cache"), [&] { return nameUncached.load(); }},
+        {QStringLiteral("floor, name, without images"), [&] { return noImages.load(); }},
+        {QStringLiteral("floor, name, without fonts"), [&] { return noFonts.load(); }},
+        {QStringLiteral("floor, name, without media"), [&] { return noMedia.load(); }},
+        {QStringLiteral("floor, name, without beacons, favicons, prefetches, plug-ins"),
+         [&] { return noRest.load(); }},
+        {QStringLiteral("floor, item, as Lumora skips"), [&] { return itemSkipping.load(); }},
+        {QStringLiteral("floor, item, as Lumora skips, without a cache"),
+         [&] { return itemSkippingUncached.load(); }},
+    };
+    // Once each first, with caches still empty, then the rounds, the order
+    // turning every round.
+    QList<Round> first;
+    for (SlowSide &side : slow)
+        first << side.run();
+    for (int round = 0; round < slowRounds; ++round) {
+        for (qsizetype k = 0; k < slow.size(); ++k)
+            slow[(round + k) % slow.size()].measure(market);
+    }
+    market.setNetwork(NetworkShape());
+    market.setPageWeight(false);
+
     Bench::say(QStringLiteral("\n== lookup of %1 over the sample marketplace: %2 rounds ==")
                    .arg(nick)
                    .arg(rounds));
@@ -522,20 +636,22 @@ int main(int argc, char *argv[])
                    .arg(Bench::fmt(Bench::median(linkTotals[0])))
                    .arg(Bench::fmt(Bench::median(linkTotals[1]))));
     Bench::printResult(QStringLiteral("lookup-item"), Bench::median(linkTotals[0]),
-                       Bench::median(linkTotals[1]), QStringLiteral("<=1.10"), QStringLiteral("ms"));
+                       Bench::median(linkTotals[1]), QStringLiteral("<=1.10"),
+                       QStringLiteral("ms"));
     Bench::say(QStringLiteral("from a share text: lumora, Enter to advice, %1 ms; floor, the short "
                               "link (to the item's page), the shop's and the rating page read, "
                               "%2 ms")
                    .arg(Bench::fmt(Bench::median(linkTotals[2])))
                    .arg(Bench::fmt(Bench::median(linkTotals[3]))));
     Bench::printResult(QStringLiteral("lookup-share"), Bench::median(linkTotals[2]),
-                       Bench::median(linkTotals[3]), QStringLiteral("<=1.10"), QStringLiteral("ms"));
+                       Bench::median(linkTotals[3]), QStringLiteral("<=1.10"),
+                       QStringLiteral("ms"));
     Bench::printResult(QStringLiteral("item-cost"), Bench::median(linkTotals[0]),
                        Bench::median(totals[0]), QStringLiteral("record"), QStringLiteral("ms"));
-    Bench::say(QStringLiteral("pages loaded: from an item's address %1, from a share text %2 "
-                              "(the short link's redirect is part of its first)")
-                   .arg(Bench::fmt(Bench::median(linkPages[0])),
-                        Bench::fmt(Bench::median(linkPages[1]))));
+    Bench::say(
+        QStringLiteral("pages loaded: from an item's address %1, from a share text %2 "
+                       "(the short link's redirect is part of its first)")
+            .arg(Bench::fmt(Bench::median(linkPages[0])), Bench::fmt(Bench::median(linkPages[1]))));
     Bench::say(QStringLiteral("from an item that recommends another shop above its seller's: "
                               "lumora, Enter to advice, %1 ms, %2 pages loaded; floor, the item's, "
                               "the seller's shop's and rating page read, %3 ms")
@@ -557,6 +673,47 @@ int main(int argc, char *argv[])
                        QStringLiteral("ms"));
     Bench::printResult(QStringLiteral("session-cost"), Bench::median(signedTotals[0]),
                        Bench::median(totals[0]), QStringLiteral("record"), QStringLiteral("ms"));
+
+    Bench::say(QStringLiteral("\n== on a real network (60 ms a round trip, 20 Mbit/s), pages of "
+                              "today's weight: %1 rounds ==")
+                   .arg(slowRounds));
+    for (const SlowSide &side : std::as_const(slow))
+        Bench::say(QStringLiteral("%1: %2 ms, %3 requests, %4 KB")
+                       .arg(side.name, Bench::fmt(side.median()),
+                            Bench::fmt(Bench::median(side.requests), 0),
+                            Bench::fmt(Bench::median(side.kilobytes), 0)));
+    const auto slowRatio = [&](const char *name, int ours, int floor, const char *goal) {
+        Bench::printResult(QLatin1String(name), slow[ours].median(), slow[floor].median(),
+                           QLatin1String(goal), QStringLiteral("ms"));
+    };
+    slowRatio("slow-lookup", 0, 1, "<=0.6");
+    slowRatio("slow-lookup-item", 2, 3, "<=0.6");
+    slowRatio("slow-lookup-share", 4, 5, "<=0.6");
+    slowRatio("slow-floor-cache", 1, 6, "record");
+    slowRatio("slow-without-images", 7, 1, "record");
+    slowRatio("slow-without-fonts", 8, 1, "record");
+    slowRatio("slow-without-media", 9, 1, "record");
+    slowRatio("slow-without-the-rest", 10, 1, "record");
+    slowRatio("slow-skipping-item", 11, 3, "record");
+    slowRatio("slow-memory-cache", 11, 12, "record");
+    // The first lookup of the run, and the floor's first load, caches empty.
+    Bench::say(QStringLiteral("first of the run, caches empty: lumora, name, %1 ms; floor, name, "
+                              "%2 ms")
+                   .arg(Bench::fmt(first[0].total), Bench::fmt(first[1].total)));
+    Bench::printResult(QStringLiteral("slow-first-lookup"), first[0].total, first[1].total,
+                       QStringLiteral("record"), QStringLiteral("ms"));
+    const auto traffic = [&](const char *name, int ours, int floor) {
+        Bench::printResult(QStringLiteral("%1-requests").arg(QLatin1String(name)),
+                           Bench::median(slow[ours].requests), Bench::median(slow[floor].requests),
+                           QStringLiteral("record"), QString());
+        Bench::printResult(QStringLiteral("%1-kilobytes").arg(QLatin1String(name)),
+                           Bench::median(slow[ours].kilobytes),
+                           Bench::median(slow[floor].kilobytes), QStringLiteral("record"),
+                           QStringLiteral("KB"));
+    };
+    traffic("slow-name", 0, 1);
+    traffic("slow-item", 2, 3);
+    traffic("slow-share", 4, 5);
     ErrorBox::SetHandler({});
     return 0;
 }
