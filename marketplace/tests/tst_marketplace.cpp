@@ -613,14 +613,12 @@ void TestMarketplace::farNetworkCarriesEveryByte()
         shop.ratingUrl(),
         QStringLiteral("http://cloud.video.taobao.com/play/u/1/p/1/e/6/t/1/a.mp4"),
         QStringLiteral("http://g.alicdn.com/tb/global/2.1.3/global-min.js")};
-    m_market.setPageWeight(true);
     QList<QByteArray> expected;
     for (const QString &url : urls)
         expected << get(url).body;
 
     Marketplace far;
     far.setNetwork({5, 8'000'000});
-    far.setPageWeight(true);
     QVERIFY(far.listen());
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     for (int i = 0; i < connections; ++i) {
