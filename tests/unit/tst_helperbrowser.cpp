@@ -58,6 +58,10 @@ int fakeHelper(const QByteArray &mode, bool window)
         return 2;
     const auto note = [&](const QString &line) { log.write(line.toUtf8() + '\n'); };
     note(QStringLiteral("start"));
+    // A window goes on the desktop it was told of; the tests themselves run
+    // on none.
+    if (window && qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        note(QStringLiteral("on ") + qEnvironmentVariable("QT_QPA_PLATFORM"));
     if (mode == "exits")
         return 1;
     if (mode != "mute")
@@ -315,7 +319,8 @@ void TstHelperBrowser::signInWindow_data()
     QTest::addColumn<QByteArray>("mode");
     // Each step runs once the one before has: "open ADDRESS", "close",
     // "wait N" (until N things are reported), "cookie VALUE" (the session
-    // gets it), "limit MS" (the time the window may take to open).
+    // gets it), "limit MS" (the time the window may take to open), "platform
+    // NAME" (the program's own desktop).
     QTest::addColumn<QStringList>("steps");
     // What the lookup hears: each page shown, "closed" when the window went
     // without the lookup's asking.
@@ -352,6 +357,8 @@ void TstHelperBrowser::signInWindow_data()
     // The helper that did not get ready is ended: the next opens another.
     row("never ready: closed at the start limit", "mute",
         {QStringLiteral("limit 300"), open(a), wait1, open(b)}, {closed, closed}, {start, start});
+    row("on the program's own desktop", "answers", {QStringLiteral("platform wayland"), open(a)},
+        {a}, {start, QStringLiteral("on wayland"), sent(a)});
     row("ends before it is ready", "exits", {open(a)}, {closed}, {start});
     row("dies with the page", "dies", {open(a)}, {closed}, {start, sent(a)});
     row("no helper at all", "none", {open(a)}, {closed}, {});
@@ -400,6 +407,8 @@ void TstHelperBrowser::signInWindow()
                 cookies.update(cookie, false);
             } else if (step.startsWith(u"limit ")) {
                 window.setStartLimit(argument.toInt());
+            } else if (step.startsWith(u"platform ")) {
+                window.setPlatform(argument);
             }
         }
         QTRY_COMPARE_WITH_TIMEOUT(got, reports, 10000);
@@ -418,6 +427,8 @@ int main(int argc, char **argv)
     const QByteArray mode = qgetenv("LUMORA_FAKE_HELPER");
     if (!mode.isEmpty())
         return fakeHelper(mode, argc > 1 && qstrcmp(argv[1], "--window") == 0);
+    // The window's helpers would inherit the desktop the tests were run on.
+    qunsetenv("QT_QPA_PLATFORM");
     QCoreApplication app(argc, argv);
     TstHelperBrowser test;
     return QTest::qExec(&test, argc, argv);
